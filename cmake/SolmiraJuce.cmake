@@ -1,0 +1,40 @@
+# JUCE's modules, compiled once into one static library that the plug-in
+# modules, the tests and the benchmarks all link.
+add_library(solmira_juce STATIC)
+
+target_link_libraries(solmira_juce
+    PRIVATE
+        juce::juce_audio_utils
+        juce::juce_audio_processors
+        juce::juce_audio_formats
+        juce::juce_audio_devices
+        juce::juce_gui_extra
+    PUBLIC
+        juce::juce_recommended_config_flags)
+
+target_compile_definitions(solmira_juce
+    PUBLIC
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_USE_FLAC=0
+        JUCE_USE_OGGVORBIS=0
+        JUCE_USE_MP3AUDIOFORMAT=0
+        JUCE_PLUGINHOST_VST3=1
+        JUCE_MODAL_LOOPS_PERMITTED=1
+        JUCE_STRICT_REFCOUNTEDPOINTER=1
+    INTERFACE
+        $<TARGET_PROPERTY:solmira_juce,COMPILE_DEFINITIONS>)
+
+target_include_directories(solmira_juce
+    INTERFACE
+        $<TARGET_PROPERTY:solmira_juce,INCLUDE_DIRECTORIES>)
+
+# PRIVATE links of a static library still reach its consumers' link lines
+# (X11, freetype, png/jpeg, alsa), without recompiling the module sources.
+
+set_target_properties(solmira_juce PROPERTIES
+    POSITION_INDEPENDENT_CODE TRUE
+    VISIBILITY_INLINES_HIDDEN TRUE
+    C_VISIBILITY_PRESET hidden
+    CXX_VISIBILITY_PRESET hidden)

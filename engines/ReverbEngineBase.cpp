@@ -1,0 +1,347 @@
+#include "ReverbEngineBase.h"
+#include "../dsp/SampleRateBands.h"
+#include <algorithm>
+
+const char* const ReverbEngineBase::stereoAnnouncement = "ModuleViewController arrangeModelInputsOutputs";
+
+namespace
+{
+    constexpr const char* parameterNames[ReverbEngineBase::numEngineParameters] = {
+        "OnBypass", "StereoOn", "Reverb", "Tone", "DryLevel", "WetLevel"
+    };
+    constexpr float defaultValues[ReverbEngineBase::numEngineParameters] = { 1.0f, 0.0f, 0.5f, 0.5f, 0.5f, 0.5f };
+
+    // Built once so an announcement from the audio thread allocates nothing.
+    const juce::String& stereoAnnouncementText()
+    {
+        static const juce::String text (ReverbEngineBase::stereoAnnouncement);
+        return text;
+    }
+} // namespace
+
+void ReverbEngineBase::finishConstruction (const char* engineName)
+{
+    parameters = parameterStore;
+    name = engineName;
+    numParameters = numEngineParameters;
+    onOffState.store (engineOff, std::memory_order_relaxed);
+    lastOnOff = false;
+    stereoFlag = false;
+    stereoFlagSent = true;
+
+    (void) stereoAnnouncementText();
+    for (int i = 0; i < numEngineParameters; ++i)
+        setParameter (i, defaultValues[i]);
+
+    dryLeft.reset();
+    dryRight.reset();
+    reset();
+    initialise();
+}
+
+//==============================================================================
+void ReverbEngineBase::processStereo (float* left, float* right, int n)
+{
+    if (n <= 0)
+        return;
+
+    if (n > maxBlockSize)
+    {
+        maxBlockSize = n;
+        allocateDryBuffers (n, true);
+    }
+
+    const int state = onOffState.load (std::memory_order_relaxed);
+    if (state == engineOn)
+    {
+        runCoreStereo (left, right, n);
+        return;
+    }
+    if (state != engineFadingIn && state != engineFadingOut)
+        return;
+
+    std::copy (left, left + n, dryLeft.get());
+    std::copy (right, right + n, dryRight.get());
+    runCoreStereo (left, right, n);
+    mixFade (left, right, n, state);
+}
+
+void ReverbEngineBase::processMono (float* samples, int n)
+{
+    if (n <= 0)
+        return;
+
+    if (n > maxBlockSize)
+    {
+        maxBlockSize = n;
+        allocateDryBuffers (n, true);
+    }
+
+    const int state = onOffState.load (std::memory_order_relaxed);
+    if (state == engineOn)
+    {
+        runCoreMono (samples, n);
+        return;
+    }
+    if (state != engineFadingIn && state != engineFadingOut)
+        return;
+
+    std::copy (samples, samples + n, dryLeft.get());
+    runCoreMono (samples, n);
+    mixFade (samples, nullptr, n, state);
+}
+
+void ReverbEngineBase::mixFade (float* left, float* right, int n, int state) noexcept
+{
+    const float step = fadeStep.load (std::memory_order_relaxed);
+    const float* dl = dryLeft.get();
+    const float* dr = dryRight.get();
+    bool fading = true;
+
+    for (int i = 0; i < n; ++i)
+    {
+        left[i] = dl[i] * dryGain + left[i] * wetGain;
+        if (right != nullptr)
+            right[i] = dr[i] * dryGain + right[i] * wetGain;
+
+        if (! fading)
+            continue;
+
+        if (state == engineFadingIn)
+        {
+            if (wetGain < 1.0f)
+            {
+                wetGain += step;
+                dryGain -= step;
+            }
+            else
+            {
+                wetGain = 1.0f;
+                dryGain = 0.0f;
+                fading = false;
+            }
+        }
+        else
+        {
+            if (dryGain < 1.0f)
+            {
+                dryGain += step;
+                wetGain -= step;
+            }
+            else
+            {
+                dryGain = 1.0f;
+                wetGain = 0.0f;
+                fading = false;
+            }
+        }
+    }
+
+    if (fading)
+        return;
+
+    // A reversal from the parameter thread during this block wins over the end of the fade.
+    int expected = state;
+    const int ended = state == engineFadingIn ? engineOn : engineOff;
+    if (onOffState.compare_exchange_strong (expected, ended, std::memory_order_relaxed) && ended == engineOff)
+        reset();
+}
+
+//==============================================================================
+void ReverbEngineBase::setParameter (int index, float value)
+{
+    if ((unsigned int) index > 5u)
+        return;
+
+    parameters[index] = value;
+
+    switch (index)
+    {
+        case 0: onOff.store (value > 0.5f, std::memory_order_relaxed); break;
+        case 1: setStereo (value > 0.5f); break;
+        case 2: applyReverb (value); break;
+        case 3: applyTone (value); break;
+        case 4: setDryGain (2.0f * value); break;
+        case 5: setWetGain (2.0f * value); break;
+        default: break;
+    }
+}
+
+void ReverbEngineBase::applyReverb (float value)
+{
+    setDecay (0.99f * EngineTools::reverbTaper (value));
+}
+
+void ReverbEngineBase::parameterChanged (int index)
+{
+    switch (index)
+    {
+        case 0: updateOnOff(); break;
+        case 3: toneChanged(); break;
+        case 4: dryVolume.startRamp(); break;
+        case 5: wetVolume.startRamp(); break;
+        default: break;
+    }
+}
+
+float ReverbEngineBase::getDefaultValue (int index)
+{
+    switch (index)
+    {
+        case 0: return 1.0f;
+        case 2:
+        case 3:
+        case 4:
+        case 5: return 0.5f;
+        default: return 0.0f;
+    }
+}
+
+const char* ReverbEngineBase::getParameterName (int index)
+{
+    if ((unsigned int) index >= (unsigned int) numEngineParameters)
+        return "";
+    return parameterNames[index];
+}
+
+void ReverbEngineBase::setDryGain (float level) noexcept
+{
+    dryLevel.store (level, std::memory_order_relaxed);
+    dryVolume.setTarget (level);
+}
+
+void ReverbEngineBase::setWetGain (float level) noexcept
+{
+    wetLevel.store (level, std::memory_order_relaxed);
+    wetVolume.setTarget (level);
+}
+
+void ReverbEngineBase::updateOnOff()
+{
+    const bool on = onOff.load (std::memory_order_relaxed);
+    if (on == lastOnOff)
+        return;
+
+    const int length = (int) (sampleRate * 0.0045f);
+    fadeLength.store (length, std::memory_order_relaxed);
+    fadeStep.store (1.0f / (float) length, std::memory_order_relaxed);
+    onOffState.store (on ? engineFadingIn : engineFadingOut, std::memory_order_relaxed);
+    lastOnOff = on;
+}
+
+void ReverbEngineBase::setStereo (bool on)
+{
+    stereoOn.store (on, std::memory_order_relaxed);
+
+    if (channelMode != 1)
+    {
+        stereoFlagSent = ! stereoFlag;
+        return;
+    }
+
+    stereoFlag = on;
+    if (stereoFlag == stereoFlagSent)
+        return;
+
+    sendActionMessage (stereoAnnouncementText());
+    stereoAnnouncements.fetch_add (1, std::memory_order_relaxed);
+    stereoFlagSent = stereoFlag;
+}
+
+//==============================================================================
+void ReverbEngineBase::setMaxBlockSize (int n, bool reallocate)
+{
+    maxBlockSize = n;
+    allocateDryBuffers (n, reallocate);
+}
+
+void ReverbEngineBase::allocateDryBuffers (int n, bool reallocate)
+{
+    // Clearing buffers that were never allocated would write through null.
+    if (reallocate || dryLeft == nullptr || dryRight == nullptr)
+    {
+        dryLeft.reset (new float[(size_t) std::max (n, 1)]);
+        dryRight.reset (new float[(size_t) std::max (n, 1)]);
+    }
+    if (n > 0)
+    {
+        std::fill (dryLeft.get(), dryLeft.get() + n, 0.0f);
+        std::fill (dryRight.get(), dryRight.get() + n, 0.0f);
+    }
+}
+
+void ReverbEngineBase::prepareForPlay()
+{
+    if (resetsOnPrepare())
+        reset();
+
+    lastOnOff = onOff.load (std::memory_order_relaxed);
+    if (lastOnOff)
+    {
+        onOffState.store (engineOn, std::memory_order_relaxed);
+        wetGain = 1.0f;
+        dryGain = 0.0f;
+    }
+    else
+    {
+        onOffState.store (engineOff, std::memory_order_relaxed);
+        wetGain = 0.0f;
+        dryGain = 1.0f;
+    }
+
+    const int length = SampleRateBands::rampLengthForRate (sampleRate);
+    fadeLength.store (length, std::memory_order_relaxed);
+    fadeStep.store (1.0f / (float) length, std::memory_order_relaxed);
+
+    prepareFixedSettings();
+    setStereo (stereoOn.load (std::memory_order_relaxed));
+    prepareDerivedValues();
+
+    dryVolume.setTarget (dryLevel.load (std::memory_order_relaxed));
+    wetVolume.setTarget (wetLevel.load (std::memory_order_relaxed));
+    afterLevelTargets();
+
+    recalculate();
+}
+
+void ReverbEngineBase::process (float* a, float* b, int n)
+{
+    if (channelMode == 1)
+    {
+        if (! stereoOn.load (std::memory_order_relaxed))
+        {
+            processMono (a, n);
+            if (n > 0)
+                std::copy (a, a + n, b);
+        }
+        else
+        {
+            if (n > 0)
+                std::copy (a, a + n, b);
+            processStereo (a, b, n);
+        }
+    }
+    else if (channelMode == 2)
+    {
+        processStereo (a, b, n);
+    }
+}
+
+void ReverbEngineBase::setSampleRate (float fs)
+{
+    sampleRate = fs;
+    wetVolume.setSampleRate (fs);
+    dryVolume.setSampleRate (fs);
+}
+
+void ReverbEngineBase::initialise()
+{
+    wetVolume.initialise();
+    dryVolume.initialise();
+}
+
+void ReverbEngineBase::recalculate()
+{
+    wetVolume.startRamp();
+    dryVolume.startRamp();
+}

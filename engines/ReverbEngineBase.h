@@ -1,0 +1,111 @@
+#pragma once
+
+#include "EngineOnOffState.h"
+#include "EngineTools.h"
+#include "ModuleModel.h"
+#include "../dsp/SmoothVolume.h"
+#include <atomic>
+#include <memory>
+
+/** What the five reverb engines share: the six parameters and their common
+    cases, the block wrapper with its dry copies and on/off crossfade, the
+    dry and wet level ramps, the stereo announcement, and the common steps of
+    construction and preparation. An engine adds its members, its decay and
+    tone laws, its rate setup and its per-sample cores.
+
+    setParameter, parameterChanged and setStereo may run on another thread
+    while the audio thread processes, so what they share with the block
+    wrapper and the cores is atomic (relaxed: each value stands alone). */
+class ReverbEngineBase : public ModuleModel
+{
+public:
+    static constexpr int numEngineParameters = 6;
+
+    ~ReverbEngineBase() override = default;
+
+    // Block wrapper: the on/off fade around the engine's core.
+    void processStereo (float* left, float* right, int n) override;
+    void processMono (float* samples, int n) override;
+
+    void setParameter (int index, float value) override;
+    void parameterChanged (int index) override;
+    float getDefaultValue (int index) override;
+    const char* getParameterName (int index) override;
+    void setMaxBlockSize (int n, bool reallocate) override;
+    void allocateDryBuffers (int n, bool reallocate) override;
+    void prepareForPlay() override;
+    void process (float* a, float* b, int n) override;
+
+    void setSampleRate (float fs) override;
+    void initialise() override;
+    void recalculate() override;
+
+    void updateOnOff();
+    void setStereo (bool on);
+    void setOnOff (bool on) noexcept { onOff.store (on, std::memory_order_relaxed); }
+    void setDryGain (float level) noexcept;
+    void setWetGain (float level) noexcept;
+    void setDecay (float value) noexcept { decay.store (value, std::memory_order_relaxed); }
+    void setTone (float value) noexcept { tone.store (value, std::memory_order_relaxed); }
+
+    // Read-outs for the processor's tests and tools.
+    int getOnOffState() const noexcept { return onOffState.load (std::memory_order_relaxed); }
+    bool isOn() const noexcept { return onOff.load (std::memory_order_relaxed); }
+    bool isStereoOn() const noexcept { return stereoOn.load (std::memory_order_relaxed); }
+    float getDecay() const noexcept { return decay.load (std::memory_order_relaxed); }
+    float getTone() const noexcept { return tone.load (std::memory_order_relaxed); }
+    float getDryLevel() const noexcept { return dryLevel.load (std::memory_order_relaxed); }
+    float getWetLevel() const noexcept { return wetLevel.load (std::memory_order_relaxed); }
+    int getFadeLength() const noexcept { return fadeLength.load (std::memory_order_relaxed); }
+    float getFadeStep() const noexcept { return fadeStep.load (std::memory_order_relaxed); }
+    float getWetGain() const noexcept { return wetGain; }
+    float getDryGain() const noexcept { return dryGain; }
+    int getStereoAnnouncementCount() const noexcept { return stereoAnnouncements.load (std::memory_order_relaxed); }
+
+    static const char* const stereoAnnouncement;
+
+protected:
+    ReverbEngineBase() = default;
+
+    /** The end of every engine constructor: name, defaults for all six
+        parameters (announcing StereoOn once), then reset and initialise. */
+    void finishConstruction (const char* engineName);
+
+    // The engine's per-sample cores, run in place on a whole block.
+    virtual void runCoreStereo (float* left, float* right, int n) noexcept = 0;
+    virtual void runCoreMono (float* samples, int n) noexcept = 0;
+
+    // Parameter laws: Reverb's default is decay = 0.99 x reverbTaper(value).
+    virtual void applyReverb (float value);
+    virtual void applyTone (float value) = 0;
+    virtual void toneChanged() {}
+
+    // Preparation hooks, in the order prepareForPlay runs them.
+    virtual bool resetsOnPrepare() const { return true; }
+    virtual void prepareFixedSettings() {}
+    virtual void prepareDerivedValues() {}
+    virtual void afterLevelTargets() {}
+
+    std::atomic<bool> onOff { true };
+    bool lastOnOff = false;
+    std::atomic<bool> stereoOn { false };
+    std::atomic<float> decay { 0.0f };
+    std::atomic<float> tone { 0.0f };
+    std::atomic<float> dryLevel { 1.0f };
+    std::atomic<float> wetLevel { 1.0f };
+    bool stereoFlag = false;
+    bool stereoFlagSent = false;
+    std::unique_ptr<float[]> dryLeft, dryRight;
+    std::atomic<int> onOffState { engineOff };
+    std::atomic<int> fadeLength { 0 };
+    std::atomic<float> fadeStep { 0.0f };
+    float wetGain = 0.0f;
+    float dryGain = 0.0f;
+    SmoothVolume wetVolume, dryVolume;
+
+private:
+    void mixFade (float* left, float* right, int n, int state) noexcept;
+
+    float parameterStore[numEngineParameters] {};
+    std::atomic<int> stereoAnnouncements { 0 };
+};
