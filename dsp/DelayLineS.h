@@ -1,0 +1,64 @@
+#pragma once
+
+#include "DspBase.h"
+#include "StereoDelayMemory.h"
+
+/** A plain stereo delay of N samples whose contents can also be read at any
+    age through taps. Memory is sized by setLength, never while processing. */
+class DelayLineS final : public ModuleBase
+{
+public:
+    DelayLineS();
+
+    void setLength (int n);
+    void reset() override;
+
+    void processStereoSample (double& leftSample, double& rightSample) noexcept override
+    {
+        const int w = memory.position();
+        exchange (memory.leftData()[w], leftSample);
+        exchange (memory.rightData()[w], rightSample);
+        memory.advance();
+    }
+
+    void processMonoSample (double& sample) noexcept override
+    {
+        exchange (memory.leftData()[memory.position()], sample);
+        memory.advance();
+    }
+
+    /** Between steps, d = 1..N gives the input of d steps ago; d = 0 gives the
+        oldest sample held (the next output), the same as d = N. */
+    void readTap (int d, double& out) const noexcept { out = memory.leftData()[tapIndex (d)]; }
+
+    void readTapStereo (int d, double& leftOut, double& rightOut) const noexcept
+    {
+        const int i = tapIndex (d);
+        leftOut = memory.leftData()[i];
+        rightOut = memory.rightData()[i];
+    }
+
+    int getLength() const noexcept { return memory.size(); }
+    int getWriteIndex() const noexcept { return memory.position(); }
+    double getLastRead() const noexcept { return lastRead; }
+
+private:
+    void exchange (double& slot, double& sample) noexcept
+    {
+        lastRead = slot;
+        slot = sample;
+        sample = lastRead;
+    }
+
+    int tapIndex (int d) const noexcept
+    {
+        jassert (d >= 0 && d <= memory.size());
+        const int i = memory.position() - d;
+        return i < 0 ? i + memory.size() : i;
+    }
+
+    StereoDelayMemory memory;
+    double lastRead = 0.0;
+
+    JUCE_DECLARE_NON_COPYABLE (DelayLineS)
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <memory>
+
+/** The two heap memories of a stereo delay block and the position they share.
+    Only allocate() touches the heap; the owner calls it while preparing. */
+class StereoDelayMemory final
+{
+public:
+    StereoDelayMemory() noexcept = default;
+
+    /** Frees both memories and allocates n cleared entries per channel. A write
+        position beyond the new memory restarts at 0, so the next step stays inside. */
+    void allocate (int n);
+
+    /** Clears both memories (if allocated); the position is kept. */
+    void clear() noexcept;
+
+    int size() const noexcept { return length; }
+    int position() const noexcept { return writeIndex; }
+    double* leftData() noexcept { return left.get(); }
+    double* rightData() noexcept { return right.get(); }
+    const double* leftData() const noexcept { return left.get(); }
+    const double* rightData() const noexcept { return right.get(); }
+
+    /** The Schroeder allpass update around one memory slot: the slot takes
+        in - g v, the internal signal, and the output g (in - g v) + v is returned,
+        v being the delayed internal signal read for this step. */
+    static double allpassStep (double& slot, double delayed, double in, double g) noexcept
+    {
+        slot = in - g * delayed;
+        return g * slot + delayed;
+    }
+
+    void advance() noexcept
+    {
+        if (++writeIndex >= length)
+            writeIndex = 0;
+    }
+
+private:
+    std::unique_ptr<double[]> left, right;
+    int length = 0;
+    int writeIndex = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (StereoDelayMemory)
+};

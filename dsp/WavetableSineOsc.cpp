@@ -1,0 +1,7 @@
+#include "WavetableSineOsc.h"
+#include <cmath>
+
+WavetableSineOsc::WavetableSineOsc()
+    : WavetableOsc ([] (float x) { return std::sin (x); })
+{
+}
