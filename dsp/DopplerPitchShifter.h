@@ -1,0 +1,143 @@
+#pragma once
+
+#include "DspBase.h"
+#include "OnePole.h"
+#include <atomic>
+#include <cmath>
+#include <memory>
+
+/** Shifts pitch like a moving source: two taps, half a window apart, read a
+    delay memory at a rate of `ratio`, each faded by a half-sine window so its
+    jump back across the window falls where its weight is 0. The output is fed
+    back through a 40 Hz to 5 kHz band-pass, so each pass shifts again.
+
+    The two weights do not sum to a constant: a steady input keeps a small
+    ripple at the window rate. Process only after setSampleRate() (which
+    allocates the memory) and recalculate() (which sizes the window). */
+class DopplerPitchShifter final : public DspBase
+{
+public:
+    DopplerPitchShifter();
+
+    void setSemitones (float value) noexcept { semitones = value; }
+    void setFineTune (float value) noexcept { fineTune = value; }
+    void setFeedback (float value) noexcept { feedback.store (value, std::memory_order_relaxed); }
+    void setDelayTime (float seconds) noexcept { delayTime = seconds; }
+
+    void setSampleRate (float fs) override;
+    void reset() override;
+    void initialise() override;
+    void recalculate() override;
+    void updatePitch() noexcept;
+    void updateDelay() noexcept;
+
+    void processMonoSample (double& sample) noexcept
+    {
+        double v = lastLeft;
+        lowpass1.processMonoSample (v);
+        lowpass2.processMonoSample (v);
+        highpass1.processMonoHighpass (v);
+        highpass2.processMonoHighpass (v);
+        left[(size_t) writeIndex] = sample + feedbackGain() * v;
+        writeIndex = (writeIndex + 1) & (bufferLength - 1);
+
+        const Taps taps = readPositions();
+        sample = lastLeft = taps.output (left.get());
+        advanceTaps();
+    }
+
+    void processStereoSample (double& leftSample, double& rightSample) noexcept
+    {
+        double vL = lastLeft, vR = lastRight;
+        lowpass1.processStereoSample (vL, vR);
+        lowpass2.processStereoSample (vL, vR);
+        highpass1.processStereoHighpass (vL, vR);
+        highpass2.processStereoHighpass (vL, vR);
+
+        // Both channels share one write position and one pair of taps.
+        const double g = feedbackGain();
+        left[(size_t) writeIndex] = leftSample + g * vL;
+        right[(size_t) writeIndex] = rightSample + g * vR;
+        writeIndex = (writeIndex + 1) & (bufferLength - 1);
+
+        const Taps taps = readPositions();
+        leftSample = lastLeft = taps.output (left.get());
+        rightSample = lastRight = taps.output (right.get());
+        advanceTaps();
+    }
+
+    float getSemitones() const noexcept { return semitones; }
+    float getFineTune() const noexcept { return fineTune; }
+    float getFeedback() const noexcept { return feedback.load (std::memory_order_relaxed); }
+    float getDelayTime() const noexcept { return delayTime; }
+    double getWindow() const noexcept { return window; }
+    double getDelay() const noexcept { return delay; }
+    double getSpeed() const noexcept { return speed; }
+    double getTapPosition1() const noexcept { return tapPosition1; }
+    double getTapPosition2() const noexcept { return tapPosition2; }
+    int getBufferLength() const noexcept { return bufferLength; }
+    int getWriteIndex() const noexcept { return writeIndex; }
+
+private:
+    // Where the two taps read this step and how much each one weighs.
+    struct Taps
+    {
+        int index1, index2, mask;
+        double frac1, frac2, weight1, weight2;
+
+        double output (const double* memory) const noexcept
+        {
+            const double v1 = (1.0 - frac1) * memory[index1] + frac1 * memory[(index1 + 1) & mask];
+            const double v2 = (1.0 - frac2) * memory[index2] + frac2 * memory[(index2 + 1) & mask];
+            return weight2 * v2 + weight1 * v1;
+        }
+    };
+
+    double feedbackGain() const noexcept
+    {
+        return (double) feedback.load (std::memory_order_relaxed) * feedbackLevel;
+    }
+
+    Taps readPositions() const noexcept
+    {
+        constexpr double pi = 3.14159265358979323846264338327950;
+        const int mask = bufferLength - 1;
+        const double base = (double) writeIndex - delay;
+        const double p1 = base - tapPosition1 + (double) bufferLength;
+        const double p2 = base - tapPosition2 + (double) bufferLength;
+        const int i1 = (int) p1;
+        const int i2 = (int) p2;
+        return { i1 & mask, i2 & mask, mask, p1 - (double) i1, p2 - (double) i2,
+                 std::sin (pi * tapPosition1 / window), std::sin (pi * tapPosition2 / window) };
+    }
+
+    void advanceTaps() noexcept
+    {
+        tapPosition1 = wrapTap (tapPosition1 + speed);
+        tapPosition2 = wrapTap (tapPosition2 + speed);
+    }
+
+    double wrapTap (double t) const noexcept
+    {
+        if (t < 0.0)
+            return window;
+        return t >= window ? 0.0 : t;
+    }
+
+    float semitones = 12.0f;
+    float fineTune = 0.5f;
+    std::atomic<float> feedback { 0.0f };
+    float delayTime = 0.0f;
+    double feedbackLevel = 1.0;
+    double window = 0.0;
+    double delay = 22.0;
+    double tapPosition1 = 0.0;
+    double tapPosition2 = 0.0;
+    int bufferLength = 0;
+    std::unique_ptr<double[]> left, right;
+    double lastLeft = 0.0;
+    double lastRight = 0.0;
+    int writeIndex = 0;
+    double speed = 0.0;
+    OnePole lowpass1, lowpass2, highpass1, highpass2;
+};

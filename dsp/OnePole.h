@@ -1,0 +1,74 @@
+#pragma once
+
+#include "DspBase.h"
+#include "PublishedSet.h"
+
+/** One-pole lowpass y = b0 x - a1 y[-1], with a highpass output (input minus
+    the lowpass) that shares the same state. Silent until recalculate().
+
+    The per-sample operations are final and inline, so calls through the
+    concrete type (the engines hold the filters by value) compile to a few
+    multiply-adds. recalculate() may run on a parameter thread while audio is
+    processed; b0 and a1 are handed over together. */
+class OnePole : public ModuleBase
+{
+public:
+    struct Coefficients
+    {
+        double b0 = 0.0;
+        double a1 = 0.0;
+    };
+
+    OnePole();
+
+    void setCutoff (float hz) noexcept { cutoff = hz; }
+    float getCutoff() const noexcept { return cutoff; }
+
+    void reset() override;
+    void initialise() override;
+    void recalculate() override;
+
+    void processStereoSample (double& left, double& right) noexcept final
+    {
+        const auto& c = coefficients.read();
+        left = step (c, left, stateLeft);
+        right = step (c, right, stateRight);
+    }
+
+    void processMonoSample (double& sample) noexcept final
+    {
+        sample = step (coefficients.read(), sample, stateLeft);
+    }
+
+    void processStereoHighpass (double& left, double& right) noexcept
+    {
+        const auto& c = coefficients.read();
+        left -= step (c, left, stateLeft);
+        right -= step (c, right, stateRight);
+    }
+
+    void processMonoHighpass (double& sample) noexcept
+    {
+        sample -= step (coefficients.read(), sample, stateLeft);
+    }
+
+    /** The set the next sample will use; call it from the processing thread. */
+    const Coefficients& getCoefficients() const noexcept { return coefficients.read(); }
+
+protected:
+    void setCoefficients (double b0, double a1) noexcept { coefficients.publish ({ b0, a1 }); }
+
+    float cutoff = 0.0f;
+    double stateLeft = 0.0;
+    double stateRight = 0.0;
+
+private:
+    static double step (const Coefficients& c, double in, double& state) noexcept
+    {
+        const double y = c.b0 * in - c.a1 * state;
+        state = y;
+        return y;
+    }
+
+    PublishedSet<Coefficients> coefficients;
+};
