@@ -1,0 +1,126 @@
+#pragma once
+
+#include "DspBase.h"
+#include <cmath>
+#include <juce_core/juce_core.h>
+
+/** A spring loop's long stereo delay. Its read position wanders by a few
+    samples, driven by a smoothed walk through a random table shared with the
+    other loops, plus an optional modulation input; its memory is folded back
+    onto itself at two prime-length taps, so each arrival is preceded by
+    weaker copies. The memory is part of the object and every position is
+    masked, so any lengths and delays stay inside it. */
+class ChirpDelayLine final : public ModuleBase
+{
+public:
+    static constexpr int memorySize = 16384;
+    static constexpr int memoryMask = memorySize - 1;
+    static constexpr int noiseTableSize = 65536;
+
+    ChirpDelayLine();
+
+    void setTapGainA (float g) noexcept { gainA = g; }
+    void setTapGainB (float g) noexcept { gainB = g; }
+    void setSplitFactor (float f) noexcept { splitFactor = f; }
+    void setModulationDepth (float samples) noexcept { depth = samples; }
+    void setModulationInputGain (float g) noexcept { modulationGain = g; }
+
+    /** Base delay `length`; the first tap from length / 5, the second from
+        2 x splitFactor, and the taps' offset from what remains, each rounded
+        (halves to even) and raised to a prime. */
+    void splitPrimeLengths (int newLength, float x) noexcept;
+
+    int getLength() const noexcept { return length; }
+    int getTapA() const noexcept { return tapA; }
+    int getTapB() const noexcept { return tapB; }
+    int getTapOffset() const noexcept { return tapOffset; }
+
+    /** The owner's table of noiseTableSize values in [0, 1], not owned. Until
+        one is set the walk reads zeros. */
+    void setNoiseTable (const float* table) noexcept { noiseTable = table; }
+
+    /** Where reset() restarts the walk, so the modulation repeats after every reset. */
+    void setNoiseStart (int index) noexcept { noiseStart = juce::jlimit (0, noiseTableSize - 1, index); }
+
+    void initialise() override;
+    void reset() override;
+
+    void processModulatedStereo (double& left, double& right, float modIn) noexcept
+    {
+        const int w = writeIndex & memoryMask;
+        memory[w][0] = left;
+        memory[w][1] = right;
+        foldBack (w, 0);
+        foldBack (w, 1);
+        const ReadPosition read = advanceWalk (w, modIn);
+        left = interpolate (read, 0);
+        right = interpolate (read, 1);
+        writeIndex = w + 1;
+    }
+
+    void processModulatedMono (double& sample, float modIn) noexcept
+    {
+        const int w = writeIndex & memoryMask;
+        memory[w][0] = sample;
+        foldBack (w, 0);
+        sample = interpolate (advanceWalk (w, modIn), 0);
+        writeIndex = w + 1;
+    }
+
+    void processStereoSample (double& left, double& right) noexcept override { processModulatedStereo (left, right, 0.0f); }
+    void processMonoSample (double& sample) noexcept override { processModulatedMono (sample, 0.0f); }
+
+private:
+    struct ReadPosition
+    {
+        int index;       // the sample floor(D) back
+        double fraction; // towards the one before it
+    };
+
+    // The second tap reads the first tap's result.
+    void foldBack (int w, int channel) noexcept
+    {
+        const int i = (w - tapOffset) & memoryMask;
+        const int j = (i - tapA) & memoryMask;
+        const int k = (j - tapB) & memoryMask;
+        memory[j][channel] = memory[i][channel] * gainA + memory[j][channel];
+        memory[k][channel] = memory[j][channel] * gainB + memory[k][channel];
+    }
+
+    // One step of the random walk (once per sample, for both channels) and the delay it gives.
+    ReadPosition advanceWalk (int w, float modIn) noexcept
+    {
+        noiseIndex = noiseIndex + 1 > noiseTableSize - 1 ? 0 : noiseIndex + 1;
+        const double v = noiseTable != nullptr ? (double) noiseTable[noiseIndex] : 0.0;
+        smoothedNoise = (smoothedNoise - v) * smoothing + v;
+
+        const float delay = (float) smoothedNoise * depth + (float) length + modIn * modulationGain;
+        const int whole = (int) std::floor (delay);
+        return { (w - whole) & memoryMask, (double) (delay - (float) whole) };
+    }
+
+    double interpolate (ReadPosition read, int channel) const noexcept
+    {
+        const double now = memory[read.index][channel];
+        return now + (memory[(read.index - 1) & memoryMask][channel] - now) * read.fraction;
+    }
+
+    int length = 0;
+    int tapA = 0;
+    int tapB = 0;
+    int tapOffset = 0;
+    float splitFactor = 0.5f;
+    double gainB = 0.1;
+    double gainA = 0.1;
+    float depth = 4.0f;
+    double memory[memorySize][2]; // [position][channel]
+    int writeIndex = 0;
+    double smoothedNoise = 0.0;
+    double smoothing = 0.93;
+    const float* noiseTable = nullptr;
+    int noiseStart = 0;
+    int noiseIndex = 0;
+    float modulationGain = 0.0f;
+
+    JUCE_DECLARE_NON_COPYABLE (ChirpDelayLine)
+};
