@@ -11,6 +11,24 @@ namespace
     };
     constexpr float defaultValues[ReverbEngineBase::numEngineParameters] = { 1.0f, 0.0f, 0.5f, 0.5f, 0.5f, 0.5f };
 
+    // x * 0 is 0 for every finite x and NaN otherwise, so one sum tells whether a
+    // whole block is finite, without branches and without overflowing.
+    bool isFiniteBlock (const float* x, int n) noexcept
+    {
+        float probe[8] {}; // independent lanes, so the loop vectorises
+        int i = 0;
+        for (; i + 8 <= n; i += 8)
+            for (int k = 0; k < 8; ++k)
+                probe[k] += x[i + k] * 0.0f;
+        for (; i < n; ++i)
+            probe[0] += x[i] * 0.0f;
+
+        float all = 0.0f;
+        for (float p : probe)
+            all += p;
+        return all == 0.0f;
+    }
+
     // Built once so an announcement from the audio thread allocates nothing.
     const juce::String& stereoAnnouncementText()
     {
@@ -55,6 +73,7 @@ void ReverbEngineBase::processStereo (float* left, float* right, int n)
     if (state == engineOn)
     {
         runCoreStereo (left, right, n);
+        recoverFromNonFinite (left, right, n);
         return;
     }
     if (state != engineFadingIn && state != engineFadingOut)
@@ -63,6 +82,7 @@ void ReverbEngineBase::processStereo (float* left, float* right, int n)
     std::copy (left, left + n, dryLeft.get());
     std::copy (right, right + n, dryRight.get());
     runCoreStereo (left, right, n);
+    recoverFromNonFinite (left, right, n);
     mixFade (left, right, n, state);
 }
 
@@ -81,6 +101,7 @@ void ReverbEngineBase::processMono (float* samples, int n)
     if (state == engineOn)
     {
         runCoreMono (samples, n);
+        recoverFromNonFinite (samples, nullptr, n);
         return;
     }
     if (state != engineFadingIn && state != engineFadingOut)
@@ -88,7 +109,23 @@ void ReverbEngineBase::processMono (float* samples, int n)
 
     std::copy (samples, samples + n, dryLeft.get());
     runCoreMono (samples, n);
+    recoverFromNonFinite (samples, nullptr, n);
     mixFade (samples, nullptr, n, state);
+}
+
+void ReverbEngineBase::recoverFromNonFinite (float* left, float* right, int n) noexcept
+{
+    if (isFiniteBlock (left, n) && (right == nullptr || isFiniteBlock (right, n)))
+        return;
+
+    // A NaN or infinity from the host (or a blown-up state) would circulate in
+    // the feedback network for ever: drop the tail and this block's output, so
+    // the next finite block renders normally again.
+    reset();
+    std::fill (left, left + n, 0.0f);
+    if (right != nullptr)
+        std::fill (right, right + n, 0.0f);
+    nonFiniteRecoveries.fetch_add (1, std::memory_order_relaxed);
 }
 
 void ReverbEngineBase::mixFade (float* left, float* right, int n, int state) noexcept

@@ -61,6 +61,7 @@ public:
     float getWetGain() const noexcept { return wetGain; }
     float getDryGain() const noexcept { return dryGain; }
     int getStereoAnnouncementCount() const noexcept { return stereoAnnouncements.load (std::memory_order_relaxed); }
+    int getNonFiniteRecoveryCount() const noexcept { return nonFiniteRecoveries.load (std::memory_order_relaxed); }
 
     static const char* const stereoAnnouncement;
 
@@ -105,7 +106,9 @@ protected:
 
 private:
     void mixFade (float* left, float* right, int n, int state) noexcept;
+    void recoverFromNonFinite (float* left, float* right, int n) noexcept;
 
     float parameterStore[numEngineParameters] {};
     std::atomic<int> stereoAnnouncements { 0 };
+    std::atomic<int> nonFiniteRecoveries { 0 };
 };

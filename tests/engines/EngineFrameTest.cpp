@@ -1,5 +1,6 @@
 #include "FrameTestEngine.h"
 #include <gtest/gtest.h>
+#include <limits>
 #include <vector>
 
 namespace
@@ -243,4 +244,34 @@ TEST (EngineFrame, LevelsRampFromTheirTargetsAfterPreparation)
     e.setParameter (5, 0.75f);
     EXPECT_EQ (e.getDryLevel(), 0.5f);
     EXPECT_EQ (e.getWetLevel(), 1.5f);
+}
+
+TEST (EngineFrame, NonFiniteBlockResetsTheEngineAndTheNextBlockIsClean)
+{
+    const float bad[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity() };
+    for (float value : bad)
+    {
+        FrameTestEngine e;
+        prepare (e, 44100.0f, 64);
+        const int resets = e.resetCount;
+
+        std::vector<float> l (64, 0.5f), r (64, 0.5f);
+        l[37] = value;
+        e.processStereo (l.data(), r.data(), 64);
+        EXPECT_EQ (e.resetCount, resets + 1);
+        EXPECT_EQ (e.getNonFiniteRecoveryCount(), 1);
+        for (int i = 0; i < 64; ++i)
+            ASSERT_EQ (l[(size_t) i], 0.0f);
+
+        std::vector<float> m (64, 0.25f);
+        m[3] = value;
+        e.processMono (m.data(), 64);
+        EXPECT_EQ (e.getNonFiniteRecoveryCount(), 2);
+
+        std::fill (l.begin(), l.end(), 0.5f);
+        e.processStereo (l.data(), r.data(), 64);
+        EXPECT_EQ (l[0], -0.5f);
+        EXPECT_EQ (e.getNonFiniteRecoveryCount(), 2);
+    }
 }
