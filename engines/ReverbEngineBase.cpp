@@ -259,7 +259,9 @@ void ReverbEngineBase::updateOnOff()
     if (on == lastOnOff)
         return;
 
-    const int length = (int) (sampleRate * 0.0045f);
+    // Below about 222 Hz the product truncates to 0; a fade of at least one
+    // sample keeps the step finite.
+    const int length = std::max (1, (int) (sampleRate * 0.0045f));
     fadeLength.store (length, std::memory_order_relaxed);
     fadeStep.store (1.0f / (float) length, std::memory_order_relaxed);
     onOffState.store (on ? engineFadingIn : engineFadingOut, std::memory_order_relaxed);

@@ -116,7 +116,7 @@ TEST (EngineFrame, PrepareWithOnOffZeroPassesBlocksUnchanged)
 
 TEST (EngineFrame, FadeLengthsFollowTheRate)
 {
-    const struct { float fs; int length; } cases[] = { { 44100.0f, 198 }, { 48000.0f, 215 }, { 96000.0f, 431 } };
+    const struct { float fs; int length; } cases[] = { { 44100.0f, 198 }, { 48000.0f, 215 }, { 96000.0f, 431 }, { 100.0f, 1 } };
     for (const auto& c : cases)
     {
         FrameTestEngine e;
