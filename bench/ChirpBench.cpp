@@ -148,3 +148,48 @@ static void ChirpDelayLineStereo (benchmark::State& state)
     });
 }
 BENCHMARK (ChirpDelayLineStereo);
+
+// The A and B low cascades' steps in blocks of `steps` (the engine's
+// decimated firings per chunk), several steps in flight.
+static void ChirpLowDSPairBlock (benchmark::State& state)
+{
+    const int steps = (int) state.range (0);
+    auto a = springCascade<ChirpLowDS> (0.7f);
+    auto b = springCascade<ChirpLowDS> (0.777f);
+    std::vector<double> x ((size_t) (2 * steps)), y ((size_t) (2 * steps));
+    runChirpBlocks (state, [&, i = 0] (double& l, double& r) mutable
+    {
+        x[(size_t) (2 * i)] = l;
+        x[(size_t) (2 * i + 1)] = r;
+        y[(size_t) (2 * i)] = r;
+        y[(size_t) (2 * i + 1)] = l;
+        if (++i == steps)
+        {
+            ChirpLowDS::processStereoPairBlock (*a, x.data(), *b, y.data(), steps, 2);
+            i = 0;
+        }
+        l = x[0] + y[0];
+        r = x[1] + y[1];
+    });
+}
+BENCHMARK (ChirpLowDSPairBlock)->ArgName ("steps")->Arg (12)->Arg (64);
+
+static void ChirpLowDSBlock (benchmark::State& state)
+{
+    const int steps = (int) state.range (0);
+    auto a = springCascade<ChirpLowDS> (0.7f);
+    std::vector<double> x ((size_t) (2 * steps));
+    runChirpBlocks (state, [&, i = 0] (double& l, double& r) mutable
+    {
+        x[(size_t) (2 * i)] = l;
+        x[(size_t) (2 * i + 1)] = r;
+        if (++i == steps)
+        {
+            a->processStereoBlock (x.data(), steps, 2);
+            i = 0;
+        }
+        l = x[0];
+        r = x[1];
+    });
+}
+BENCHMARK (ChirpLowDSBlock)->ArgName ("steps")->Arg (12)->Arg (64);

@@ -79,6 +79,29 @@ public:
         stepPair (first, firstSample, second, secondSample);
     }
 
+    /** count consecutive stereo steps, in place: each step's left and right
+        sample are adjacent, and a step's pair lies `stride` doubles after the
+        previous one's. The same results as count calls of processStereoSample,
+        but several steps are in flight at once (see Wave). */
+    void processStereoBlock (double* lr, int count, int stride) noexcept { runBlock<Pair> (*this, lr, count, stride); }
+
+    /** count consecutive mono steps, in place, `stride` doubles apart. */
+    void processMonoBlock (double* samples, int count, int stride) noexcept { runBlock<double> (*this, samples, count, stride); }
+
+    /** processStereoBlock of two cascades in one pass. */
+    static void processStereoPairBlock (ChirpCascade& first, double* firstLR, ChirpCascade& second,
+                                        double* secondLR, int count, int stride) noexcept
+    {
+        runPairBlock<Pair> (first, firstLR, second, secondLR, count, stride);
+    }
+
+    /** processMonoBlock of two cascades in one pass. */
+    static void processMonoPairBlock (ChirpCascade& first, double* firstSamples, ChirpCascade& second,
+                                      double* secondSamples, int count, int stride) noexcept
+    {
+        runPairBlock<double> (first, firstSamples, second, secondSamples, count, stride);
+    }
+
 protected:
     ChirpCascade()
     {
@@ -180,6 +203,138 @@ private:
         }
         x = first.finish (cx, n);
         y = second.finish (cy, n);
+    }
+
+    /** M consecutive steps of one cascade in flight, each one section behind
+        the step before it, so M dependency chains overlap instead of one. A
+        step's boundary value at the previous sample ("old") is what the step
+        before it computed one iteration earlier; the first step reads it from
+        the stored row. Every step still stores its row, so the memory ends as
+        after M single steps. */
+    template <typename T, int M>
+    struct Wave
+    {
+        Wave (ChirpCascade& c, double* stepSamples, int samplesStride) noexcept
+            : cascade (c), samples (stepSamples), stride (samplesStride), n (c.numStages)
+        {
+            const int p = c.parity & 1;
+            previous = c.stages[0][1 - p];
+            for (int m = 0; m < M; ++m)
+                rows[m] = c.stages[0][(p + m) & 1];
+            if constexpr (std::is_same_v<T, Pair>)
+                a = Pair { c.coefficient, c.coefficient };
+            else
+                a = c.coefficient;
+        }
+
+        ~Wave() { cascade.parity = ((cascade.parity & 1) + M - 1) % 2 + 1; }
+
+        /** Iteration i: step m works on boundary i - m (0 starts it, n finishes it).
+            Steps run from the last to the first, so each reads its predecessor's
+            value of the iteration before. */
+        template <bool allInSections>
+        inline void iterate (int i) noexcept
+        {
+#pragma GCC unroll 8
+            for (int m = M - 1; m >= 0; --m)
+            {
+                const int k = i - m;
+                if (allInSections || (k >= 1 && k < n))
+                {
+                    const T old = m == 0 ? load<T> (previous + k * boundaryStride) : fresh[m - 1];
+                    const T value = a * (fresh[m] - old) + before[m];
+                    store (rows[m] + k * boundaryStride, value);
+                    before[m] = old;
+                    fresh[m] = value;
+                }
+                else if (k == 0)
+                {
+                    const T old = m == 0 ? load<T> (previous) : fresh[m - 1];
+                    before[m] = old;
+                    fresh[m] = load<T> (samples + m * stride) - a * old;
+                    store (rows[m], fresh[m]);
+                }
+                else if (k == n)
+                {
+                    const T out = a * fresh[m] + before[m];
+                    store (rows[m] + n * boundaryStride, out);
+                    store (samples + m * stride, out);
+                }
+            }
+        }
+
+        ChirpCascade& cascade;
+        double* samples;
+        const int stride;
+        const int n;
+        const double* previous;
+        double* rows[M];
+        T a {}, fresh[M] {}, before[M] {};
+    };
+
+    // The iterations of one or two waves (of equal section counts): the first M
+    // and the last M have steps outside the sections.
+    template <typename... Waves>
+    static void runWaves (int n, int m, Waves&... waves) noexcept
+    {
+        int i = 0;
+        for (; i < m; ++i)
+            (waves.template iterate<false> (i), ...);
+        for (; i < n; ++i)
+            (waves.template iterate<true> (i), ...);
+        for (; i < n + m; ++i)
+            (waves.template iterate<false> (i), ...);
+    }
+
+    static constexpr int waveSteps = 6;     // chains in flight for one cascade
+    static constexpr int pairWaveSteps = 4; // for each of two (the registers run out)
+
+    template <typename T>
+    static void runBlock (ChirpCascade& c, double* samples, int count, int stride) noexcept
+    {
+        int s = 0;
+        for (; s + waveSteps <= count; s += waveSteps)
+        {
+            Wave<T, waveSteps> w (c, samples + s * stride, stride);
+            runWaves (c.numStages, waveSteps, w);
+        }
+        for (; s + 2 <= count; s += 2)
+        {
+            Wave<T, 2> w (c, samples + s * stride, stride);
+            runWaves (c.numStages, 2, w);
+        }
+        for (; s < count; ++s)
+            store (samples + s * stride, c.step (load<T> (samples + s * stride)));
+    }
+
+    template <typename T>
+    static void runPairBlock (ChirpCascade& first, double* x, ChirpCascade& second, double* y, int count, int stride) noexcept
+    {
+        if (first.numStages != second.numStages)
+        {
+            runBlock<T> (first, x, count, stride);
+            runBlock<T> (second, y, count, stride);
+            return;
+        }
+
+        int s = 0;
+        for (; s + pairWaveSteps <= count; s += pairWaveSteps)
+        {
+            Wave<T, pairWaveSteps> wx (first, x + s * stride, stride), wy (second, y + s * stride, stride);
+            runWaves (first.numStages, pairWaveSteps, wx, wy);
+        }
+        for (; s + 2 <= count; s += 2)
+        {
+            Wave<T, 2> wx (first, x + s * stride, stride), wy (second, y + s * stride, stride);
+            runWaves (first.numStages, 2, wx, wy);
+        }
+        for (; s < count; ++s)
+        {
+            T u = load<T> (x + s * stride), v = load<T> (y + s * stride);
+            stepPair (first, u, second, v);
+            store (x + s * stride, u);
+            store (y + s * stride, v);
+        }
     }
 
     int numStages = 100;

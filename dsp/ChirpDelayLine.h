@@ -50,6 +50,24 @@ public:
         const int w = writeIndex & memoryMask;
         memory[w][0] = left;
         memory[w][1] = right;
+        readModulatedStereo (left, right, modIn);
+    }
+
+    void processModulatedMono (double& sample, float modIn) noexcept
+    {
+        memory[writeIndex & memoryMask][0] = sample;
+        readModulatedMono (sample, modIn);
+    }
+
+    /** processModulatedStereo without storing this sample's input: the
+        fold-back, the walk and the delayed output only. storeStereo stores the
+        input later; while every store lags its read by less than
+        getReadAheadLimit() samples, the outputs are exactly those of
+        processModulatedStereo, so a caller can read a run of samples ahead
+        of the values it stores. */
+    void readModulatedStereo (double& left, double& right, float modIn) noexcept
+    {
+        const int w = writeIndex & memoryMask;
         foldBack (w, 0);
         foldBack (w, 1);
         const ReadPosition read = advanceWalk (w, modIn);
@@ -58,14 +76,29 @@ public:
         writeIndex = w + 1;
     }
 
-    void processModulatedMono (double& sample, float modIn) noexcept
+    void readModulatedMono (double& sample, float modIn) noexcept
     {
         const int w = writeIndex & memoryMask;
-        memory[w][0] = sample;
         foldBack (w, 0);
         sample = interpolate (advanceWalk (w, modIn), 0);
         writeIndex = w + 1;
     }
+
+    /** Stores the input of the sample read `age` reads ago (1 = the last one). */
+    void storeStereo (int age, double left, double right) noexcept
+    {
+        const int w = (writeIndex - age) & memoryMask;
+        memory[w][0] = left;
+        memory[w][1] = right;
+    }
+
+    void storeMono (int age, double sample) noexcept { memory[(writeIndex - age) & memoryMask][0] = sample; }
+
+    /** The largest lag of a store behind its read that keeps the outputs exact,
+        for modulation inputs within [-maxModIn, maxModIn]: no position that a
+        fold-back or a read touches is nearer the write position. 0 when the
+        lengths leave no room (then read and store every sample together). */
+    int getReadAheadLimit (float maxModIn) const noexcept;
 
     void processStereoSample (double& left, double& right) noexcept override { processModulatedStereo (left, right, 0.0f); }
     void processMonoSample (double& sample) noexcept override { processModulatedMono (sample, 0.0f); }

@@ -125,6 +125,45 @@ private:
     template <typename Wiring>
     void highBandSection (double* g, double gain, int mask) noexcept;
 
+    // The chunked form of the same core: a run of samples goes through one
+    // stage after the other, so the decimated chirps see several firings at
+    // once and run them as overlapping chains (ChirpCascade's blocks). The
+    // loops' delay lines are read for the whole run before its inputs are
+    // stored, which keeps every value exact while the run is shorter than
+    // chunkLength (from the delays' read-ahead limits and the ring's taps);
+    // where that leaves no room, the per-sample core runs instead.
+    struct ChunkSettings;
+    template <bool stereo, bool twoTimes>
+    void chunkedCore (float* const* buffers, int n) noexcept;
+    template <bool stereo, bool twoTimes>
+    void runChunk (float* const* buffers, int start, int length, const ChunkSettings& s) noexcept;
+    template <bool stereo>
+    void runHighLoops (int length, const ChunkSettings& s) noexcept;
+    template <bool stereo, bool twoTimes>
+    void runLowLoops (int length, const ChunkSettings& s) noexcept;
+    template <bool stereo>
+    void decimatedChirp (int count, int firstFiring, int every, double gain, bool low) noexcept;
+    int chunkLimit (const BlockSettings& s) const noexcept;
+
+    static constexpr int maxChunk = 128;
+
+    /** One chunk's values per sample. A sample's lanes are in pair order:
+        stereo A L, A R, B L, B R; mono A, B (then two unused). */
+    struct Chunk
+    {
+        using Lanes = double[4];
+        float lfoA[maxChunk], lfoB[maxChunk];
+        double dry[2][maxChunk];
+        int ringPosition[maxChunk];
+        Lanes lowState[maxChunk + 1];  // each low loop's feedback value entering a sample: [0] before the chunk
+        Lanes highState[maxChunk + 1]; // each high loop's, likewise
+        Lanes highValue[maxChunk + 1]; // highLoopValue after each sample: [0] before the chunk
+        Lanes highBand[maxChunk];      // a high loop below 10 kHz, through the chirp
+        Lanes upperBand[maxChunk];     // and above
+        Lanes lowChirp[2 * maxChunk];  // a low loop through its chirp (twice per sample on the two-times path)
+        Lanes lowValue[maxChunk];      // a low loop's output
+    };
+
     int loopLength[numLoops] {};
     int secondTap[numLoops] {};
     std::atomic<float> loopFeedback[numLoops] {};
@@ -157,6 +196,7 @@ private:
     bool highRate = false;
     LP4k2_6P resampleFilter[8];
     float noiseTable[noiseTableSize] {};
+    Chunk chunk;
     std::atomic<float> shelfGainSetting { 0.0f };   // dB, from setTone
     std::atomic<float> shelfGainRequested { 0.0f }; // dB, the setting when updateToneFilters asked
     std::atomic<bool> shelfUpdatePending { false };

@@ -1,0 +1,4 @@
+#include "EngineBenchCommon.h"
+#include "engines/ConcertHallReverb.h"
+
+BENCHMARK (EngineBench::run<ConcertHallReverb>)->Name ("ConcertHallReverb")->Apply (EngineBench::rates);

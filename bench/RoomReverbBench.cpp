@@ -1,0 +1,4 @@
+#include "EngineBenchCommon.h"
+#include "engines/RoomReverb.h"
+
+BENCHMARK (EngineBench::run<RoomReverb>)->Name ("RoomReverb")->Apply (EngineBench::rates);

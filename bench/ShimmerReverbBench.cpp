@@ -1,0 +1,4 @@
+#include "EngineBenchCommon.h"
+#include "engines/ShimmerReverb.h"
+
+BENCHMARK (EngineBench::run<ShimmerReverb>)->Name ("ShimmerReverb")->Apply (EngineBench::rates);

@@ -1,0 +1,224 @@
+#include "PlateReverb3.h"
+#include "../dsp/SampleRateBands.h"
+#include <algorithm>
+
+namespace
+{
+    // Delay lengths and tap offsets in samples at the 46000 Hz reference rate of the plate's design.
+    constexpr float referenceRate = 46000.0f;
+    constexpr int diffuserLengths[4] = { 156, 223, 332, 448 };
+    constexpr int modAllpassLengths[4] = { 783, 643, 582, 374 };
+    constexpr int modulationDepth = 35;
+    constexpr int tankAllpassLengths[8] = { 1231, 943, 781, -1, 1451, 1143, 981, 1182 }; // -1: takes modAllpasses[2]'s
+    constexpr int tankDelayLengths[4] = { 1559, 1945, 1676, 2445 };
+    constexpr int referenceTapOffsets[8] = { 0, 334, 293, 1793, 0, 923, 0, 2267 }; // left set, then right set
+
+    // Output weights per tap (left set, then right set) and the common output scale.
+    constexpr double tapWeights[8] = { 1.5, 1.2, 0.8, 1.0, 0.8, 1.2, 1.5, 1.0 };
+    constexpr double outputScale = 0.312;
+
+    constexpr float chirpSections = 100.0f;
+    constexpr float chirpCoefficient = -0.85f;
+    constexpr float crossoverHz = 10000.0f;
+} // namespace
+
+PlateReverb3::PlateReverb3()
+{
+    finishConstruction ("PlateReverb3");
+}
+
+//==============================================================================
+void PlateReverb3::setSampleRate (float fs)
+{
+    setBlockRates (fs);
+
+    // Bands 0-1, 2-3, 4-5 and 6-7 keep the chirp near 22-24 kHz: factors 1, 2, 4 and 8.
+    decimationFactor = 1 << (SampleRateBands::bandForRate (fs) / 2);
+    decimationMask = decimationFactor - 1;
+
+    using EngineTools::scaledPrimeLength;
+    const float b = fs / referenceRate;
+    for (int i = 0; i < 4; ++i)
+        diffusers[i].setLength (scaledPrimeLength (b, diffuserLengths[i]));
+
+    const int depth = (int) ((float) modulationDepth * b);
+    int modLengths[numStages];
+    for (int k = 0; k < numStages; ++k)
+    {
+        modLengths[k] = scaledPrimeLength (b, modAllpassLengths[k]);
+        modAllpasses[k].setLength (modLengths[k], depth);
+    }
+
+    for (int i = 0; i < 2 * numStages; ++i)
+        tankAllpasses[i].setLength (tankAllpassLengths[i] < 0 ? modLengths[2] : scaledPrimeLength (b, tankAllpassLengths[i]));
+
+    for (int k = 0; k < numStages; ++k)
+        tankDelays[k].setLength (scaledPrimeLength (b, tankDelayLengths[k]));
+
+    for (int i = 0; i < 2 * numStages; ++i)
+        tapOffsets[i] = scaledTapOffset (b, referenceTapOffsets[i], EngineTools::PrimeRule::nextUp);
+}
+
+void PlateReverb3::reset()
+{
+    resetNetwork();
+    decimationCounter = 0;
+}
+
+//==============================================================================
+void PlateReverb3::prepareFixedSettings()
+{
+    for (auto& f : diffusers) f.setGain (0.65f);
+    for (auto& f : modAllpasses) f.setGain (0.6f);
+    for (auto& f : tankAllpasses) f.setGain (0.6f);
+    inputFilter.setCutoff (50.0f);
+    for (auto& f : toneFilters) f.setCutoff (1000.0f);
+    setOscillatorRates();
+}
+
+void PlateReverb3::afterLevelTargets()
+{
+    // The high band waits for the chirp's group delay at the crossover, at the chirp's own rate.
+    chirp.setNumStages (chirpSections);
+    chirp.setCoefficient (chirpCoefficient);
+    highDelay.computeChirpDelay (chirpSections, (float) decimationFactor, chirpCoefficient, crossoverHz);
+}
+
+//==============================================================================
+// Per-sample steps; all signal arithmetic is double precision. V is a double (one
+// channel, the blocks' left memories) or a SamplePair (both channels, each on its
+// own memories).
+
+// The input chain (band split, chirp on the kept samples, input highpass and
+// diffusion) is feed-forward: nothing in it depends on the tank, the tone or the
+// oscillators. It therefore runs ahead over a chunk, each stage over the whole
+// chunk, which gives the same samples as the per-sample order while letting the
+// processor overlap the chirp's long dependency chains from one kept sample to
+// the next. On entry the chunk arrays hold the input, on return the feed of every stage.
+template <typename V>
+void PlateReverb3::runInputChain (int len) noexcept
+{
+    using SampleLaneIO::load;
+    using SampleLaneIO::store;
+
+    for (int i = 0; i < len; ++i)
+    {
+        V low = load<V> (chunkIn[0], chunkIn[1], i);
+        SampleLanes::pass (lowSplit1, low);
+        store (low, chunkLow[0], chunkLow[1], i);
+    }
+
+    for (int i = 0; i < len; ++i)
+    {
+        decimationCounter &= decimationMask;
+        V low {};
+        if (decimationCounter == 0)
+        {
+            low = load<V> (chunkLow[0], chunkLow[1], i);
+            SampleLanes::pass (chirp, low);
+            low = low * (double) decimationFactor;
+        }
+        ++decimationCounter;
+        store (low, chunkLow[0], chunkLow[1], i);
+    }
+
+    for (int i = 0; i < len; ++i)
+    {
+        V low = load<V> (chunkLow[0], chunkLow[1], i);
+        SampleLanes::pass (lowSplit2, low);
+
+        V high = load<V> (chunkIn[0], chunkIn[1], i);
+        SampleLanes::pass (highSplit1, high);
+        SampleLanes::pass (highSplit2, high);
+        SampleLanes::pass (highDelay, high);
+
+        V s = high + low;
+        SampleLanes::highpass (inputFilter, s);
+        for (auto& f : diffusers)
+            SampleLanes::pass (f, s);
+        store (s, chunkIn[0], chunkIn[1], i);
+    }
+}
+
+template <typename V>
+inline void PlateReverb3::tank (V e, double d, double t, const float (&m)[numStages], V& p) noexcept
+{
+    for (int k = 0; k < numStages; ++k)
+    {
+        V v = d * p + e;
+        SampleLanes::modulate (modAllpasses[k], v, m[k]);
+        SampleLanes::pass (tankAllpasses[k], v);
+        SampleLanes::pass (tankAllpasses[k + numStages], v);
+
+        // Tone 0 keeps the 1000 Hz lowpass, tone 1 the unfiltered signal.
+        V lp = v;
+        SampleLanes::pass (toneFilters[k], lp);
+        v = lp + (v - lp) * t;
+
+        SampleLanes::pass (tankDelays[k], v);
+        p = v;
+    }
+}
+
+//==============================================================================
+// One tank fed with the mid signal, read by both tap sets.
+void PlateReverb3::runShared (float* left, float* right, int n, double d) noexcept
+{
+    float m[numStages];
+    for (int start = 0; start < n; start += chunkSize)
+    {
+        const int len = std::min (chunkSize, n - start);
+        float* l = left + start;
+        float* r = right + start;
+        for (int i = 0; i < len; ++i)
+            chunkIn[0][i] = ((double) l[i] + (double) r[i]) * 0.5;
+        runInputChain<double> (len);
+
+        for (int i = 0; i < len; ++i)
+        {
+            const double t = nextTone();
+            nextModulation (m);
+            tank (chunkIn[0][i], d, t, m, feedback[0]);
+
+            const SamplePair wet { outputScale * weightedTaps<double> (tankDelays, tapOffsets, tapWeights),
+                                   outputScale * weightedTaps<double> (tankDelays, tapOffsets + numStages, tapWeights + numStages) };
+            const SamplePair out = SampleLanes::mixLevels (wetVolume, dryVolume, wet, SamplePair { l[i], r[i] });
+            l[i] = (float) out.left;
+            r[i] = (float) out.right;
+        }
+    }
+}
+
+// Mono, or one tank per channel; both read the left tap set.
+template <typename V>
+void PlateReverb3::runSeparate (float* left, float* right, int n, double d) noexcept
+{
+    using SampleLaneIO::load;
+    using SampleLaneIO::store;
+
+    float m[numStages];
+    V p = load<V> (feedback, feedback + 1, 0);
+    for (int start = 0; start < n; start += chunkSize)
+    {
+        const int len = std::min (chunkSize, n - start);
+        float* l = left + start;
+        float* r = right != nullptr ? right + start : nullptr;
+        for (int i = 0; i < len; ++i)
+            store (load<V> (l, r, i), chunkIn[0], chunkIn[1], i);
+        runInputChain<V> (len);
+
+        for (int i = 0; i < len; ++i)
+        {
+            const double t = nextTone();
+            nextModulation (m);
+            tank (load<V> (chunkIn[0], chunkIn[1], i), d, t, m, p);
+            const V wet = outputScale * weightedTaps<V> (tankDelays, tapOffsets, tapWeights);
+            store (SampleLanes::mixLevels (wetVolume, dryVolume, wet, load<V> (l, r, i)), l, r, i);
+        }
+    }
+    store (p, feedback, feedback + 1, 0);
+}
+
+// The stereo and mono cores of the frame run these.
+template void PlateReverb3::runSeparate<SamplePair> (float*, float*, int, double) noexcept;
+template void PlateReverb3::runSeparate<double> (float*, float*, int, double) noexcept;

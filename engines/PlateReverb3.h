@@ -1,0 +1,100 @@
+#pragma once
+
+#include "TankEngine.h"
+#include "../dsp/ChirpFractionalDelay.h"
+#include "../dsp/ChirpHighDS.h"
+#include "../dsp/CrossHigh10k.h"
+#include "../dsp/CrossLow10k.h"
+#include "../dsp/DelayLineS.h"
+#include "../dsp/DelayingAllpassFilterS.h"
+#include "../dsp/ModDelayingAllpassFilterS.h"
+#include "../dsp/OnePoleV2.h"
+
+/** The plate: the input is split at 10 kHz, the low band smeared by a long
+    allpass chirp (run decimated so it works near 22-24 kHz) and the high band
+    delayed to line up with it; the sum is highpassed, diffused and fed into
+    every stage of a four-stage ring (modulated allpass, two allpasses, tone
+    blend, delay). Taps on the four delays make the output.
+
+    StereoOn on sums both inputs into one tank read by two tap sets; StereoOn
+    off runs a separate tank per channel with the left tap set; mono is one
+    tank with the left tap set. */
+class PlateReverb3 final : public TankEngine<PlateReverb3>
+{
+public:
+    PlateReverb3();
+    ~PlateReverb3() override = default;
+
+    void setSampleRate (float fs) override;
+    void reset() override;
+    void initialise() override { initialiseBlocks(); }
+    void recalculate() override { recalculateBlocks(); }
+
+    // Read-outs of the rate setup, for tests.
+    const DelayingAllpassFilterS& getDiffuser (int i) const noexcept { return diffusers[i]; }
+    const ModDelayingAllpassFilterS& getModAllpass (int i) const noexcept { return modAllpasses[i]; }
+    const DelayingAllpassFilterS& getTankAllpass (int i) const noexcept { return tankAllpasses[i]; }
+    const DelayLineS& getTankDelay (int i) const noexcept { return tankDelays[i]; }
+    const ChirpHighDS& getChirp() const noexcept { return chirp; }
+    const ChirpFractionalDelay& getHighDelay() const noexcept { return highDelay; }
+    int getTapOffset (int i) const noexcept { return tapOffsets[i]; }
+    int getDecimationFactor() const noexcept { return decimationFactor; }
+
+protected:
+    void applyTone (float value) override { setTone (EngineTools::reverbTaper (value)); }
+    void prepareFixedSettings() override;
+    void afterLevelTargets() override;
+
+private:
+    friend class TankEngine<PlateReverb3>;
+
+    template <typename Fn>
+    void forEachBlock (Fn&& fn)
+    {
+        fn (inputFilter);
+        for (auto& f : diffusers) fn (f);
+        for (auto& f : modAllpasses) fn (f);
+        for (auto& f : tankAllpasses) fn (f);
+        for (auto& f : tankDelays) fn (f);
+        for (auto& f : toneFilters) fn (f);
+        forEachOscillator (fn);
+        fn (chirp);
+        fn (highSplit1);
+        fn (highSplit2);
+        fn (lowSplit1);
+        fn (lowSplit2);
+        fn (highDelay);
+    }
+
+    void runShared (float* left, float* right, int n, double d) noexcept;
+    template <typename V>
+    void runSeparate (float* left, float* right, int n, double d) noexcept;
+
+    // Per-sample steps; V is a double (one channel) or a SamplePair (two).
+    template <typename V>
+    void runInputChain (int len) noexcept;
+    template <typename V>
+    void tank (V e, double d, double t, const float (&m)[numStages], V& p) noexcept;
+
+    OnePoleV2 inputFilter;
+    DelayingAllpassFilterS diffusers[4];
+    ModDelayingAllpassFilterS modAllpasses[numStages];
+    DelayingAllpassFilterS tankAllpasses[2 * numStages]; // stage k uses k and k + 4
+    DelayLineS tankDelays[numStages];
+    OnePoleV2 toneFilters[numStages];
+    ChirpHighDS chirp;
+    int decimationFactor = 1;
+    int decimationMask = 0;
+    CrossHigh10k highSplit1, highSplit2;
+    CrossLow10k lowSplit1, lowSplit2;
+    ChirpFractionalDelay highDelay;
+    int decimationCounter = 0;
+    int tapOffsets[2 * numStages] {}; // the left set, then the right set
+
+    // Scratch for the input chain, which runs ahead of the tank by up to one chunk.
+    static constexpr int chunkSize = 64;
+    double chunkIn[2][chunkSize] {};
+    double chunkLow[2][chunkSize] {};
+
+    JUCE_DECLARE_NON_COPYABLE (PlateReverb3)
+};

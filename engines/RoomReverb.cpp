@@ -1,0 +1,212 @@
+#include "RoomReverb.h"
+
+using namespace SampleLanes;
+
+namespace
+{
+// Weights of the four early and the four tank taps of each output, in tap order.
+constexpr double tapWeights[RoomReverb::numStages] = { 0.8, 0.7, 0.6, 0.5 };
+
+// The output scale is a single-precision constant of the design, widened.
+const double outputScale = (double) 0.475f;
+} // namespace
+
+RoomReverb::RoomReverb()
+{
+    finishConstruction ("RoomReverb");
+}
+
+template <typename Visit>
+void RoomReverb::forEachBlock (Visit&& visit)
+{
+    visit (inputHighpass);
+    visit (inputLowpass);
+    for (int k = 0; k < numStages; ++k)
+    {
+        visit (diffusersA[k]);
+        visit (diffusersB[k]);
+        visit (modAllpasses[k]);
+        visit (tankAllpasses[k]);
+        visit (tankDelays[k]);
+        visit (toneFilters[k]);
+        visit (lowCutFilters[k]);
+    }
+    visit (earlyDelay);
+    forEachOscillator (visit);
+}
+
+//==============================================================================
+void RoomReverb::setSampleRate (float fs)
+{
+    ReverbEngineBase::setSampleRate (fs);
+    forEachBlock ([fs] (DspBase& block) { block.setSampleRate (fs); });
+    smoothingCoefficient = EngineTools::smoothingCoefficient (fs);
+
+    const float b = fs / referenceRate;
+    const int depth = (int) (b * modulationDepthAtReference);
+    const auto scaled = [b] (int length) { return EngineTools::scaledPrimeLength (b, length); };
+
+    for (int i = 0; i < numTaps; ++i)
+        tapOffsets[i] = scaled (tapDistances[i]);
+
+    // Setting a length reallocates and clears, so a new rate starts from silence.
+    for (int k = 0; k < numStages; ++k)
+    {
+        diffusersA[k].setLength (scaled (diffuserALengths[k]));
+        diffusersB[k].setLength (scaled (diffuserBLengths[k]));
+        modAllpasses[k].setLength (scaled (modAllpassLengths[k]), depth);
+        tankAllpasses[k].setLength (scaled (tankAllpassLengths[k]));
+    }
+    earlyDelay.setLength (scaled (earlyDelayLength));
+    for (int k = 0; k < numStages; ++k)
+        tankDelays[k].setLength (scaled (tankDelayLengths[k]));
+}
+
+void RoomReverb::reset()
+{
+    forEachBlock ([] (DspBase& block) { block.reset(); });
+    smoothedTone = 0.0f;
+    feedback[0] = feedback[1] = 0.0;
+}
+
+void RoomReverb::initialise()
+{
+    forEachBlock ([] (DspBase& block) { block.initialise(); });
+    ReverbEngineBase::initialise();
+}
+
+void RoomReverb::recalculate()
+{
+    forEachBlock ([] (DspBase& block) { block.recalculate(); });
+    ReverbEngineBase::recalculate();
+}
+
+void RoomReverb::prepareFixedSettings()
+{
+    inputHighpass.setCutoff (100.0f);
+    inputLowpass.setCutoff (6000.0f);
+    for (int k = 0; k < numStages; ++k)
+    {
+        diffusersA[k].setGain (0.6f);
+        diffusersB[k].setGain (0.6f);
+        modAllpasses[k].setGain (0.6f);
+        tankAllpasses[k].setGain (0.5f);
+        lowCutFilters[k].setCutoff (40.0f);
+        toneFilters[k].setCutoff (1000.0f);
+    }
+    setOscillatorRates();
+}
+
+void RoomReverb::prepareDerivedValues()
+{
+    // The tone starts at its target. Unlike the plate and shimmer, the room keeps
+    // lastStereoOn as its stereo core last ran, so a StereoOn change made before
+    // preparation still clears the network at the first stereo block.
+    smoothedTone = tone.load (std::memory_order_relaxed);
+}
+
+//==============================================================================
+template <typename V>
+forcedinline V RoomReverb::inputChainA (V u) noexcept
+{
+    pass (diffusersA[0], u);
+    pass (diffusersA[1], u);
+    V early = u; // only the early delay's taps are heard; what leaves it is not
+    pass (earlyDelay, early);
+    pass (diffusersA[2], u);
+    pass (diffusersA[3], u);
+    return u;
+}
+
+template <typename V>
+forcedinline V RoomReverb::tankStage (int k, V v, float mod, double t) noexcept
+{
+    modulate (modAllpasses[k], v, mod);
+    pass (tankAllpasses[k], v);
+    V band = v;
+    highpass (lowCutFilters[k], band);
+    pass (toneFilters[k], band);
+    V y = band + (v - band) * t; // t = 1 passes v, t = 0 only the 40 Hz to 1 kHz band
+    pass (tankDelays[k], y);
+    return y;
+}
+
+template <typename V>
+forcedinline void RoomReverb::runTank (V& loopFeedback, V feedOdd, V feedEven, double d, double t, const float (&m)[numStages]) noexcept
+{
+    V v = tankStage (0, loopFeedback * d + feedOdd, m[0], t);
+    v = tankStage (1, v * d + feedEven, m[1], t);
+    v = tankStage (2, v * d + feedOdd, m[2], t);
+    loopFeedback = tankStage (3, v * d + feedEven, m[3], t);
+}
+
+template <typename V>
+forcedinline V RoomReverb::wetSum (int tankSet, int earlySet) const noexcept
+{
+    V early[numStages], late[numStages];
+    for (int k = 0; k < numStages; ++k)
+    {
+        tap (earlyDelay, tapOffsets[earlySet + k], early[k]);
+        tap (tankDelays[k], tapOffsets[tankSet + k], late[k]);
+    }
+
+    V sum = tapWeights[0] * early[0];
+    for (int k = 1; k < numStages; ++k)
+        sum = sum + tapWeights[k] * early[k];
+    for (int k = 0; k < numStages; ++k)
+        sum = sum + tapWeights[k] * late[k];
+    return outputScale * sum;
+}
+
+//==============================================================================
+template <typename V>
+void RoomReverb::runSeparate (float* left, float* right, int n, double d) noexcept
+{
+    V loopFeedback = SampleLaneIO::load<V> (feedback, feedback + 1, 0);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const V x = SampleLaneIO::load<V> (left, right, i);
+        const double t = nextTone();
+        float m[numStages];
+        nextModulation (m);
+
+        V u = x;
+        highpass (inputHighpass, u);
+        pass (inputLowpass, u);
+        const V a = inputChainA (u);
+        runTank (loopFeedback, a, a, d, t, m);
+
+        SampleLaneIO::store (mixLevels (wetVolume, dryVolume, wetSum<V> (0, 8), x), left, right, i);
+    }
+
+    SampleLaneIO::store (loopFeedback, feedback, feedback + 1, 0);
+}
+
+template void RoomReverb::runSeparate<double> (float*, float*, int, double) noexcept;
+template void RoomReverb::runSeparate<SamplePair> (float*, float*, int, double) noexcept;
+
+void RoomReverb::runShared (float* left, float* right, int n, double d) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const SamplePair x { (double) left[i], (double) right[i] };
+        const double t = nextTone();
+        float m[numStages];
+        nextModulation (m);
+
+        // Both filter channels see the mid signal; chain A and chain B feed alternate stages.
+        const double mid = (x.left + x.right) * 0.5;
+        SamplePair u { mid, mid };
+        highpass (inputHighpass, u);
+        pass (inputLowpass, u);
+        const double a = inputChainA (u.left);
+        double bb = u.right;
+        for (auto& diffuser : diffusersB)
+            pass (diffuser, bb);
+        runTank (feedback[0], a, bb, d, t, m);
+
+        const SamplePair wet { wetSum<double> (0, 8), wetSum<double> (4, 12) };
+        SampleLaneIO::store (mixLevels (wetVolume, dryVolume, wet, x), left, right, i);
+    }
+}

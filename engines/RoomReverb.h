@@ -1,0 +1,91 @@
+#pragma once
+
+#include "TankEngine.h"
+#include "../dsp/DelayLineS.h"
+#include "../dsp/DelayingAllpassFilterS.h"
+#include "../dsp/ModDelayingAllpassFilterS.h"
+#include "../dsp/OnePoleV2.h"
+
+/** The room, the default reverb type: a band-limited input, two chains of
+    four allpass diffusers, an early-reflection delay read at four points and a
+    ring of four modulated tank stages, each darkened by a tone blend that
+    follows the Tone parameter per sample. Each output sums four early and
+    four tank taps.
+
+    StereoOn on feeds the mid signal into one shared tank (chain A into stages
+    1 and 3, chain B into 2 and 4) and reads two tap sets; StereoOn off runs a
+    complete network per channel. The mono core equals the left channel of the
+    per-channel form. */
+class RoomReverb final : public TankEngine<RoomReverb>
+{
+public:
+    RoomReverb();
+    ~RoomReverb() override = default;
+
+    void setSampleRate (float fs) override;
+    void reset() override;
+    void initialise() override;
+    void recalculate() override;
+
+    static constexpr int numTaps = 16;
+
+    // The room's design: lengths and tap distances in samples at 44100 Hz.
+    static constexpr float referenceRate = 44100.0f;
+    static constexpr float modulationDepthAtReference = 40.0f;
+    static constexpr int diffuserALengths[numStages] = { 156, 223, 332, 548 };
+    static constexpr int diffuserBLengths[numStages] = { 186, 253, 302, 498 };
+    static constexpr int modAllpassLengths[numStages] = { 1251, 943, 1282, 1174 };
+    static constexpr int tankAllpassLengths[numStages] = { 1551, 1343, 1381, 1382 };
+    static constexpr int earlyDelayLength = 3000;
+    static constexpr int tankDelayLengths[numStages] = { 2859, 3145, 2476, 3568 };
+    // 0-3 tank taps of the left (and per-channel) output, 4-7 of the shared tank's
+    // right output, 8-11 and 12-15 the matching early-delay taps.
+    static constexpr int tapDistances[numTaps] = { 2420, 1631, 1163, 2330, 2630, 1943, 1200, 2016,
+                                                   180, 1194, 2567, 2945, 265, 1265, 2265, 2955 };
+
+    // Read-outs for tests and tools.
+    const DelayingAllpassFilterS& getDiffuserA (int k) const noexcept { return diffusersA[k]; }
+    const DelayingAllpassFilterS& getDiffuserB (int k) const noexcept { return diffusersB[k]; }
+    const ModDelayingAllpassFilterS& getModAllpass (int k) const noexcept { return modAllpasses[k]; }
+    const DelayingAllpassFilterS& getTankAllpass (int k) const noexcept { return tankAllpasses[k]; }
+    const DelayLineS& getEarlyDelay() const noexcept { return earlyDelay; }
+    const DelayLineS& getTankDelay (int k) const noexcept { return tankDelays[k]; }
+    int getTapOffset (int i) const noexcept { return tapOffsets[i]; }
+
+protected:
+    void applyTone (float value) override { setTone (EngineTools::reverbTaper (value)); }
+    void prepareFixedSettings() override;
+    void prepareDerivedValues() override;
+
+private:
+    friend class TankEngine<RoomReverb>;
+
+    // The cores: one tank fed by the mid signal, or a network per lane (V = double
+    // for mono, SamplePair for one network per channel).
+    void runShared (float* left, float* right, int n, double d) noexcept;
+    template <typename V>
+    void runSeparate (float* left, float* right, int n, double d) noexcept;
+
+    template <typename Visit>
+    void forEachBlock (Visit&& visit);
+
+    template <typename V>
+    V inputChainA (V u) noexcept;
+    template <typename V>
+    V tankStage (int k, V v, float mod, double t) noexcept;
+    template <typename V>
+    void runTank (V& loopFeedback, V feedOdd, V feedEven, double d, double t, const float (&m)[numStages]) noexcept;
+    template <typename V>
+    V wetSum (int tankSet, int earlySet) const noexcept;
+
+    OnePoleV2 inputHighpass, inputLowpass;
+    DelayingAllpassFilterS diffusersA[numStages];
+    DelayingAllpassFilterS diffusersB[numStages];
+    ModDelayingAllpassFilterS modAllpasses[numStages];
+    DelayingAllpassFilterS tankAllpasses[numStages];
+    DelayLineS earlyDelay;
+    DelayLineS tankDelays[numStages];
+    OnePoleV2 toneFilters[numStages];
+    OnePoleV2 lowCutFilters[numStages];
+    int tapOffsets[numTaps] {};
+};

@@ -1,0 +1,150 @@
+#include "ShimmerReverb.h"
+
+namespace
+{
+    // Delay lengths and tap offsets in samples at the 23000 Hz reference rate of the shimmer's design.
+    constexpr int diffuserLengths[4] = { 156, 223, 332, 448 };
+    constexpr int modAllpassLengths[4] = { 1251, 1443, 1582, 1274 };
+    constexpr int modulationDepth = 50;
+    constexpr int tankAllpassLengths[4] = { 1751, 1343, 1981, 1382 };
+    constexpr int tankDelayLengths[4] = { 3559, 2945, 3976, 4445 };
+    constexpr int referenceTapOffsets[8] = { 0, 1876, 2093, 2793, 0, 923, 1234, 2267 }; // left set, then right set
+
+    // Output weights per tap (the same for both sets) and the output scale, the single-precision 0.27 widened.
+    constexpr double tapWeights[4] = { 0.8, 1.5, 1.1, 1.0 };
+    constexpr double outputScale = (double) 0.27f;
+
+    // The octave-up shifter: 12 semitones, no fine offset, 75 ms delay, a quarter fed back.
+    constexpr float shiftSemitones = 12.0f;
+    constexpr float shiftFineTune = 0.5f;
+    constexpr float shiftDelaySeconds = 0.075f;
+    constexpr float shiftFeedback = 0.25f;
+
+    int scaledLength (float b, int referenceLength) noexcept
+    {
+        return EngineTools::scaledPrimeLength (b, referenceLength, EngineTools::PrimeRule::nextDown);
+    }
+} // namespace
+
+ShimmerReverb::ShimmerReverb()
+{
+    finishConstruction ("ShimmerReverb");
+}
+
+
+//==============================================================================
+void ShimmerReverb::setSampleRate (float fs)
+{
+    setBlockRates (fs);
+
+    // (fs + fs) / 46000 = fs / 23000, in single precision.
+    const float b = (fs + fs) / 46000.0f;
+    const int depth = (int) (b * (float) modulationDepth);
+
+    for (int i = 0; i < 2 * numStages; ++i)
+        tapOffsets[i] = scaledTapOffset (b, referenceTapOffsets[i], EngineTools::PrimeRule::nextDown);
+
+    for (int i = 0; i < 4; ++i)
+        diffusers[i].setLength (scaledLength (b, diffuserLengths[i]));
+    for (int k = 0; k < numStages; ++k)
+    {
+        modAllpasses[k].setLength (scaledLength (b, modAllpassLengths[k]), depth);
+        tankAllpasses[k].setLength (scaledLength (b, tankAllpassLengths[k]));
+        tankDelays[k].setLength (scaledLength (b, tankDelayLengths[k]));
+    }
+}
+
+void ShimmerReverb::prepareFixedSettings()
+{
+    for (auto& f : diffusers) f.setGain (0.5f);
+    for (auto& f : modAllpasses) f.setGain (0.6f);
+    for (auto& f : tankAllpasses) f.setGain (0.6f);
+    for (auto& f : lowCutFilters) f.setCutoff (70.0f);
+    for (auto& f : toneFilters) f.setCutoff (4000.0f);
+    setOscillatorRates();
+    pitchShifter.setSemitones (shiftSemitones);
+    pitchShifter.setFineTune (shiftFineTune);
+    pitchShifter.setDelayTime (shiftDelaySeconds);
+    pitchShifter.setFeedback (shiftFeedback);
+}
+
+//==============================================================================
+// Per-sample steps shared by the cores; all signal arithmetic is double precision.
+// V is a double (one channel, the blocks' left memories) or a SamplePair (both
+// channels, each on its own memories).
+
+// The input plus its octave-up copy, diffused: the feed of every stage.
+template <typename V>
+inline V ShimmerReverb::input (V x) noexcept
+{
+    V shifted = x;
+    SampleLanes::pass (pitchShifter, shifted);
+    V f = x + shifted;
+    for (auto& a : diffusers)
+        SampleLanes::pass (a, f);
+    return f;
+}
+
+template <typename V>
+inline void ShimmerReverb::tank (V f, double d, double t, const float (&m)[numStages], V& p) noexcept
+{
+    for (int k = 0; k < numStages; ++k)
+    {
+        V v = p * d + f;
+        SampleLanes::modulate (modAllpasses[k], v, m[k]);
+        SampleLanes::pass (tankAllpasses[k], v);
+
+        // Tone 0 passes only the 70 Hz - 4 kHz band, tone 1 the whole signal.
+        V band = v;
+        SampleLanes::pass (toneFilters[k], band);
+        SampleLanes::highpass (lowCutFilters[k], band);
+        V y = band + (v - band) * t;
+
+        SampleLanes::pass (tankDelays[k], y);
+        p = y;
+    }
+}
+
+//==============================================================================
+// One tank fed with the mid signal, read by both tap sets.
+void ShimmerReverb::runShared (float* left, float* right, int n, double d) noexcept
+{
+    float m[numStages];
+    for (int i = 0; i < n; ++i)
+    {
+        const double t = nextTone();
+        nextModulation (m);
+
+        const SamplePair x { left[i], right[i] };
+        tank (input ((x.left + x.right) * 0.5), d, t, m, feedback[0]);
+
+        const SamplePair wet { outputScale * weightedTaps<double> (tankDelays, tapOffsets, tapWeights),
+                               outputScale * weightedTaps<double> (tankDelays, tapOffsets + numStages, tapWeights) };
+        const SamplePair out = SampleLanes::mixLevels (wetVolume, dryVolume, wet, x);
+        left[i] = (float) out.left;
+        right[i] = (float) out.right;
+    }
+}
+
+// Mono, or one network per channel; both read the first tap set.
+template <typename V>
+void ShimmerReverb::runSeparate (float* left, float* right, int n, double d) noexcept
+{
+    float m[numStages];
+    V p = SampleLaneIO::load<V> (feedback, feedback + 1, 0);
+    for (int i = 0; i < n; ++i)
+    {
+        const double t = nextTone();
+        nextModulation (m);
+
+        const V x = SampleLaneIO::load<V> (left, right, i);
+        tank (input (x), d, t, m, p);
+        const V wet = outputScale * weightedTaps<V> (tankDelays, tapOffsets, tapWeights);
+        SampleLaneIO::store (SampleLanes::mixLevels (wetVolume, dryVolume, wet, x), left, right, i);
+    }
+    SampleLaneIO::store (p, feedback, feedback + 1, 0);
+}
+
+// The stereo and mono cores of the frame run these.
+template void ShimmerReverb::runSeparate<SamplePair> (float*, float*, int, double) noexcept;
+template void ShimmerReverb::runSeparate<double> (float*, float*, int, double) noexcept;

@@ -1,0 +1,133 @@
+#include "SolmiraHX2719AudioProcessor.h"
+#include "PatchDocumentFormat.h"
+#include "PatchDocumentInput.h"
+#include "ProductInfo.h"
+
+// The "zendraPatch" document in its three forms: host state (all programs),
+// program chunk (the current program's two sets) and preset file (the live
+// set), and the host-state calls that carry it in the framework's state block.
+// The readers are in PatchDocumentReaders.cpp.
+
+namespace
+{
+    using namespace PatchDocumentFormat;
+
+    // Root, product name, and the three attributes every form's "Properties" starts with.
+    juce::XmlElement& addSkeleton (juce::XmlElement& document, const juce::String& productName)
+    {
+        document.setAttribute ("version", "1.0");
+        document.createNewChildElement ("DeviceName")->addTextElement (productName);
+        auto* properties = document.createNewChildElement (propertiesTag);
+        properties->setAttribute ("deviceProductID", ProductInfo::productIdentifier);
+        properties->setAttribute ("deviceVersion", "1.1.0");
+        properties->setAttribute ("presetVersion", "1.0");
+        return *properties;
+    }
+
+    juce::XmlElement& addChannelElement (juce::XmlElement& parent, int set, const juce::String& presetPath)
+    {
+        auto* channel = parent.createNewChildElement ("Channel");
+        channel->setAttribute ("channel", set);
+        channel->setAttribute ("presetPath", presetPath);
+        return *channel;
+    }
+} // namespace
+
+//==============================================================================
+juce::XmlElement SolmiraHX2719AudioProcessor::createStateXml (bool presetFile) const
+{
+    juce::XmlElement document (rootTag);
+    auto& properties = addSkeleton (document, getName());
+    const int current = currentProgram.load (std::memory_order_relaxed);
+
+    if (presetFile)
+    {
+        writeChannelValues (properties, current, programs[(size_t) current].getActiveChannel());
+        return document;
+    }
+
+    properties.setAttribute ("activePreset", current);
+
+    for (int index = 0; index < numPrograms; ++index)
+    {
+        const auto& program = programs[(size_t) index];
+        auto* preset = properties.createNewChildElement ("Preset");
+        preset->setAttribute ("preset", index);
+        preset->setAttribute ("activeChannel", program.getActiveChannel());
+
+        for (int set = 0; set < Program::numSets; ++set)
+            writeChannelValues (addChannelElement (*preset, set, program.presetPath[set]), index, set);
+    }
+
+    return document;
+}
+
+juce::XmlElement SolmiraHX2719AudioProcessor::createCurrentProgramXml() const
+{
+    juce::XmlElement document (rootTag);
+    auto& properties = addSkeleton (document, getName());
+    const int current = currentProgram.load (std::memory_order_relaxed);
+    const auto& program = programs[(size_t) current];
+
+    properties.setAttribute ("activeChannel", program.getActiveChannel());
+
+    for (int set = 0; set < Program::numSets; ++set)
+        writeChannelValues (addChannelElement (properties, set, program.presetPath[set]), current, set);
+
+    return document;
+}
+
+void SolmiraHX2719AudioProcessor::writeValueElement (juce::XmlElement& parent, int program, int set, int index,
+                                                     int maxValue, bool isChoice) const
+{
+    if (maxValue < 0)
+        return;
+
+    const float v = programs[(size_t) program].getValue (set, index);
+    auto* element = parent.createNewChildElement ("Value");
+    element->setAttribute ("property", parameterRecords[(size_t) index].name);
+
+    if (maxValue == 0)
+    {
+        element->setAttribute ("type", "boolean");
+        element->addTextElement (v > 0.0f ? "true" : "false");
+    }
+    else
+    {
+        element->setAttribute ("type", "number");
+        element->addTextElement (isChoice ? juce::String (juce::roundToInt ((float) maxValue * v))
+                                          : juce::String ((double) v, 5));
+    }
+}
+
+void SolmiraHX2719AudioProcessor::writeChannelValues (juce::XmlElement& parent, int program, int set) const
+{
+    for (const auto& record : parameterRecords)
+        writeValueElement (parent, program, set, record.parameterIndex, record.maxValue, record.isChoice);
+}
+
+//==============================================================================
+void SolmiraHX2719AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    copyXmlToBinary (createStateXml (false), destData);
+}
+
+void SolmiraHX2719AudioProcessor::getCurrentProgramStateInformation (juce::MemoryBlock& destData)
+{
+    copyXmlToBinary (createCurrentProgramXml(), destData);
+}
+
+void SolmiraHX2719AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    // A block that is no state block, or whose text is unsafe to parse, restores nothing.
+    heldStateDocument = PatchDocumentInput::parseStateBlock (data, sizeInBytes);
+    if (heldStateDocument != nullptr)
+        restoreStateXml (heldStateDocument.get(), false);
+}
+
+void SolmiraHX2719AudioProcessor::setCurrentProgramStateInformation (const void* data, int sizeInBytes)
+{
+    heldStateDocument = PatchDocumentInput::parseStateBlock (data, sizeInBytes);
+    if (heldStateDocument != nullptr)
+        restoreCurrentProgramXml (*heldStateDocument);
+}

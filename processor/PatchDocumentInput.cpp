@@ -1,0 +1,229 @@
+#include "PatchDocumentInput.h"
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+    // Length of the well-formed UTF-8 sequence at s (RFC 3629: no overlong
+    // forms, no surrogates, nothing above U+10FFFF), or 0 when there is none.
+    size_t utf8SequenceLength (const unsigned char* s, size_t available) noexcept
+    {
+        const unsigned char lead = s[0];
+        size_t length = 0;
+        unsigned char low = 0x80, high = 0xbf; // range of the second byte
+
+        if (lead >= 0xc2 && lead <= 0xdf)
+        {
+            length = 2;
+        }
+        else if (lead >= 0xe0 && lead <= 0xef)
+        {
+            length = 3;
+            low = lead == 0xe0 ? 0xa0 : low;
+            high = lead == 0xed ? 0x9f : high;
+        }
+        else if (lead >= 0xf0 && lead <= 0xf4)
+        {
+            length = 4;
+            low = lead == 0xf0 ? 0x90 : low;
+            high = lead == 0xf4 ? 0x8f : high;
+        }
+
+        if (length == 0 || available < length || s[1] < low || s[1] > high)
+            return 0;
+
+        for (size_t k = 2; k < length; ++k)
+            if (s[k] < 0x80 || s[k] > 0xbf)
+                return 0;
+
+        return length;
+    }
+
+    bool isHexDigit (char c) noexcept
+    {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    }
+
+    // The text after "&#": a decimal or hexadecimal number of a character
+    // (not 0, not a surrogate, at most U+10FFFF) closed by ';'. The parser
+    // turns anything else into a code that its own strings cannot hold.
+    bool isCharacterReference (const char* s, size_t available) noexcept
+    {
+        const bool hex = available > 0 && (s[0] == 'x' || s[0] == 'X');
+        const size_t first = hex ? 1 : 0;
+        const size_t maxDigits = hex ? 8 : 12; // the parser's own limits
+        juce::uint32 code = 0;
+        size_t i = first;
+
+        for (; i < available && s[i] != ';'; ++i)
+        {
+            const char c = s[i];
+            if (i - first >= maxDigits || (hex ? ! isHexDigit (c) : (c < '0' || c > '9')))
+                return false;
+
+            const auto digit = (juce::uint32) juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) c);
+            code = juce::jmin<juce::uint32> (code * (hex ? 16u : 10u) + digit, 0x110000u);
+        }
+
+        return i < available && i > first && code != 0 && code < 0x110000u && (code < 0xd800u || code > 0xdfffu);
+    }
+
+    bool startsWithIgnoringCase (const char* s, size_t available, const char* lowerCasePrefix) noexcept
+    {
+        for (size_t k = 0; lowerCasePrefix[k] != 0; ++k)
+            if (k >= available || std::tolower ((unsigned char) s[k]) != lowerCasePrefix[k])
+                return false;
+        return true;
+    }
+
+    // The framework's number reader keeps a number's exponent in an int and
+    // overflows it on a long run of exponent digits. Such a number is no value
+    // a document can mean (far outside any range, or 0).
+    bool hasOversizedExponent (const juce::String& text) noexcept
+    {
+        auto p = text.getCharPointer().findEndOfWhitespace();
+        if (*p == '-' || *p == '+')
+            ++p;
+
+        for (bool point = false;; ++p)
+        {
+            if (juce::CharacterFunctions::isDigit (*p))
+                continue;
+            if (*p == '.' && ! point)
+            {
+                point = true;
+                continue;
+            }
+            break;
+        }
+
+        if (*p != 'e' && *p != 'E')
+            return false;
+        ++p;
+        if (*p == '-' || *p == '+')
+            ++p;
+        while (*p == '0')
+            ++p;
+
+        for (int digits = 0; juce::CharacterFunctions::isDigit (*p); ++p)
+            if (++digits > 8)
+                return true;
+
+        return false;
+    }
+
+    // Tag of the framework's XML state block (juce::AudioProcessor::copyXmlToBinary).
+    constexpr juce::uint32 stateBlockTag = 0x21324356;
+} // namespace
+
+bool PatchDocumentInput::isSafeToParse (const char* utf8, size_t numBytes) noexcept
+{
+    if (utf8 == nullptr)
+        return false;
+
+    const auto* bytes = reinterpret_cast<const unsigned char*> (utf8);
+    const size_t n = (size_t) (std::find (bytes, bytes + numBytes, 0) - bytes);
+    int markup = 0;
+
+    for (size_t i = 0; i < n;)
+    {
+        if (bytes[i] >= 0x80)
+        {
+            const size_t length = utf8SequenceLength (bytes + i, n - i);
+            if (length == 0)
+                return false;
+            i += length;
+            continue;
+        }
+
+        if (bytes[i] == '<')
+        {
+            // A processing instruction after the first markup, followed by
+            // text, sends the parser round in an endless loop; ours have
+            // none but the XML declaration at the start.
+            const bool laterInstruction = markup > 0 && i + 1 < n && bytes[i + 1] == '?';
+            if (++markup > maxMarkupCharacters || laterInstruction || startsWithIgnoringCase (utf8 + i, n - i, "<!doctype"))
+                return false;
+        }
+        else if (bytes[i] == '&' && i + 1 < n && bytes[i + 1] == '#')
+        {
+            if (! isCharacterReference (utf8 + i + 2, n - i - 2))
+                return false;
+        }
+
+        ++i;
+    }
+
+    return true;
+}
+
+std::unique_ptr<juce::XmlElement> PatchDocumentInput::parseText (const juce::String& text)
+{
+    if (! isSafeToParse (text.toRawUTF8(), text.getNumBytesAsUTF8()))
+        return {};
+    return juce::parseXML (text);
+}
+
+std::unique_ptr<juce::XmlElement> PatchDocumentInput::parseBytes (const void* data, size_t numBytes)
+{
+    if (data == nullptr || numBytes == 0 || numBytes > (size_t) std::numeric_limits<int>::max())
+        return {};
+
+    const auto* text = static_cast<const char*> (data);
+    if (! isSafeToParse (text, numBytes))
+        return {};
+    return juce::parseXML (juce::String::fromUTF8 (text, (int) numBytes));
+}
+
+std::unique_ptr<juce::XmlElement> PatchDocumentInput::parseStateBlock (const void* data, int sizeInBytes)
+{
+    // The framework's own checks first, so exactly the text it would parse is examined.
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != stateBlockTag)
+        return {};
+
+    const auto stringLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    if (stringLength <= 0)
+        return {};
+
+    const auto* text = static_cast<const char*> (data) + 8;
+    if (! isSafeToParse (text, (size_t) juce::jmin (sizeInBytes - 8, stringLength)))
+        return {};
+    return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+}
+
+int PatchDocumentInput::readInteger (const juce::String& text) noexcept
+{
+    auto p = text.getCharPointer();
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+        ++p;
+
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    constexpr juce::int64 limit = (juce::int64) std::numeric_limits<int>::max() + 1;
+    juce::int64 magnitude = 0;
+    for (; *p >= '0' && *p <= '9'; ++p)
+        magnitude = juce::jmin (limit, magnitude * 10 + (juce::int64) (*p - '0'));
+
+    const juce::int64 value = negative ? -magnitude : magnitude;
+    return (int) juce::jlimit<juce::int64> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value);
+}
+
+double PatchDocumentInput::readDouble (const juce::String& text) noexcept
+{
+    return hasOversizedExponent (text) ? 0.0 : text.getDoubleValue();
+}
+
+float PatchDocumentInput::readNumber (const juce::String& text) noexcept
+{
+    const double number = readDouble (text);
+    if (! std::isfinite (number))
+        return 0.0f;
+
+    constexpr double largest = std::numeric_limits<float>::max();
+    return (float) juce::jlimit (-largest, largest, number);
+}

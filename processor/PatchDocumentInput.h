@@ -1,0 +1,53 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <memory>
+
+/** Turning bytes from outside (host projects, preset files) into patch
+    documents and document text into numbers, without trusting either.
+
+    The framework's XML parser recurses once per nesting level, both when it
+    reads a tree and when it frees one, and expands the entities of a document
+    type definition recursively without limit; parts of its string handling
+    also assume valid UTF-8, and a processing instruction inside an element
+    followed by text makes it loop for ever. So text is handed to it only when
+    it is valid UTF-8, carries no document type definition, no processing
+    instruction but one that opens the text, no character reference to
+    something that is not a character, and few enough '<' to bound the nesting.
+    Our own documents always pass: a host state holds about 420 '<'. */
+namespace PatchDocumentInput
+{
+    /** Most '<' a document may contain; an upper bound on its nesting depth. */
+    constexpr int maxMarkupCharacters = 2048;
+
+    /** True when numBytes of UTF-8 may be parsed (see above). The text ends at
+        its first zero byte, as a string made from it would. */
+    bool isSafeToParse (const char* utf8, size_t numBytes) noexcept;
+
+    /** Parses text as an XML document; null when it is not one or is not safe to parse. */
+    std::unique_ptr<juce::XmlElement> parseText (const juce::String& text);
+
+    /** The same for raw bytes of UTF-8, such as a preset file's contents. */
+    std::unique_ptr<juce::XmlElement> parseBytes (const void* data, size_t numBytes);
+
+    /** The document inside the framework's state block (juce::AudioProcessor::
+        copyXmlToBinary), read as getXmlFromBinary reads it; null when the block
+        is not one or its text is not safe to parse. */
+    std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes);
+
+    /** An attribute's integer, read as the standard atoi reads it (leading
+        white space, optional sign, digits up to the first non-digit, none
+        giving 0), limited to the int range instead of overflowing. */
+    int readInteger (const juce::String& text) noexcept;
+
+    /** A number read as juce::String::getDoubleValue reads it (so "nan" and
+        "inf" read as such), except that a number with more than eight
+        significant exponent digits, which that reader cannot hold, reads as 0. */
+    double readDouble (const juce::String& text) noexcept;
+
+    /** A value text's number: readDouble converted to single precision.
+        Anything that is not a finite number ("nan", "inf", "1e999") reads as 0,
+        like text that is no number, and a finite number beyond single precision
+        is limited to its largest value. */
+    float readNumber (const juce::String& text) noexcept;
+} // namespace PatchDocumentInput

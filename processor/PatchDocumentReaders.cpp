@@ -1,0 +1,238 @@
+#include "SolmiraHX2719AudioProcessor.h"
+#include "PatchDocumentFormat.h"
+#include "PatchDocumentInput.h"
+#include "PatchLoadResult.h"
+#include "ProductInfo.h"
+#include <cmath>
+
+// Readers of the "zendraPatch" document. They take elements by position and
+// attributes by position, whatever their names; only the root and
+// "Properties" tags are compared, ignoring case. The documents come from host
+// projects and preset files, so every value is read as a finite number and
+// limited to what a parameter could hold, and every set index is kept to A or B.
+
+namespace
+{
+    using namespace PatchDocumentFormat;
+
+    // Covers the five-decimal rounding of the float values and the two ways a
+    // choice index is stored (index / 4 through the parameter, index / 4.000001
+    // from a document).
+    constexpr float modifiedTolerance = 1e-5f;
+
+    bool isPatchDocument (const juce::XmlElement& document)
+    {
+        return document.getTagName().equalsIgnoreCase (rootTag);
+    }
+
+    bool isProperties (const juce::XmlElement& element)
+    {
+        return element.getTagName().equalsIgnoreCase (propertiesTag);
+    }
+
+    // A set number from a document becomes a program's active set, which later
+    // indexes the two sets: anything but 0 or 1 is kept to the nearer of them.
+    int readSetAttribute (const juce::XmlElement& element, int position)
+    {
+        return juce::jlimit (0, Program::numSets - 1, PatchDocumentInput::readInteger (element.getAttributeValue (position)));
+    }
+
+    bool readsAsTrue (const juce::XmlElement& element)
+    {
+        return element.getAllSubText().trim() == "true";
+    }
+
+    // A matched "Value" element on the normalised scale, limited to 0..1 as the
+    // parameters limit what they take, so the program table never holds a value
+    // (or a non-finite one) that no parameter could.
+    float readNormalisedValue (const juce::XmlElement& element, const ParameterRecord& record)
+    {
+        if (record.maxValue == 0)
+            return readsAsTrue (element) ? 1.0f : 0.0f;
+
+        const float x = PatchDocumentInput::readNumber (element.getAllSubText());
+        return juce::jlimit (0.0f, 1.0f, record.toNormalised (x));
+    }
+} // namespace
+
+void SolmiraHX2719AudioProcessor::readChannelValues (const juce::XmlElement* first, int program, int set)
+{
+    for (auto* element = first; element != nullptr; element = element->getNextElement())
+        for (const auto& record : parameterRecords)
+            if (element->getAttributeValue (0) == record.name)
+                programs[(size_t) program].setValue (set, record.parameterIndex, readNormalisedValue (*element, record));
+}
+
+void SolmiraHX2719AudioProcessor::applyValuesToParameters (const juce::XmlElement* first)
+{
+    for (auto* element = first; element != nullptr; element = element->getNextElement())
+        for (const auto& record : parameterRecords)
+            if (element->getAttributeValue (0) == record.name)
+                setParameterValue (record.parameterIndex, readNormalisedValue (*element, record));
+}
+
+void SolmiraHX2719AudioProcessor::findParameterRecordByName (const juce::XmlElement& element, int& maxValue,
+                                                             float& stored) const
+{
+    for (const auto& record : parameterRecords)
+    {
+        if (element.getAttributeValue (0) == record.name)
+        {
+            const auto& program = programs[(size_t) currentProgram.load (std::memory_order_relaxed)];
+            maxValue = record.maxValue;
+            stored = program.getValue (program.getActiveChannel(), record.parameterIndex);
+            return;
+        }
+    }
+}
+
+int SolmiraHX2719AudioProcessor::restoreStateXml (const juce::XmlElement* document, bool presetFile)
+{
+    if (document == nullptr)
+        return PatchLoadResult::notLoaded;
+
+    if (presetFile)
+    {
+        if (! isPatchDocument (*document))
+            return PatchLoadResult::notLoaded;
+
+        const juce::XmlElement* properties = nullptr;
+        for (auto* child : document->getChildIterator())
+            if (properties == nullptr && isProperties (*child))
+                properties = child;
+
+        if (properties == nullptr)
+            return PatchLoadResult::notLoaded;
+        if (properties->getAttributeValue (0) != ProductInfo::productIdentifier)
+            return PatchLoadResult::otherProduct;
+
+        suspendProcessing (true);
+        setEnginesSynced (false);
+        applyValuesToParameters (properties->getFirstChildElement());
+        if (isPrepared())
+            syncEngines (false);
+        suspendProcessing (false);
+
+        // The values of a newer preset format are applied all the same.
+        return PatchDocumentInput::readDouble (properties->getAttributeValue (2)) > 1.0 ? PatchLoadResult::newerVersion
+                                                                                        : PatchLoadResult::loaded;
+    }
+
+    if (! isPatchDocument (*document))
+        return PatchLoadResult::stateRestored;
+
+    // A document that names no existing program and set leaves program 0 current with set A.
+    int selected = 0;
+    int selectedSet = 0;
+
+    for (auto* properties : document->getChildIterator())
+    {
+        if (! isProperties (*properties))
+            continue;
+
+        const int activePreset = PatchDocumentInput::readInteger (properties->getAttributeValue (3));
+        int index = 0;
+
+        for (auto* preset : properties->getChildIterator())
+        {
+            if (index >= numPrograms)
+                break;
+
+            auto& program = programs[(size_t) index];
+            const int activeSet = readSetAttribute (*preset, 1);
+            program.setActiveChannel (activeSet);
+            int set = 0;
+
+            for (auto* channel : preset->getChildIterator())
+            {
+                if (set >= Program::numSets)
+                    break;
+
+                program.presetPath[set] = channel->getAttributeValue (1);
+                if (index == activePreset && set == activeSet)
+                {
+                    selected = index;
+                    selectedSet = set;
+                }
+                readChannelValues (channel->getFirstChildElement(), index, set);
+                ++set;
+            }
+
+            ++index;
+        }
+    }
+
+    currentProgram = selected;
+    programs[(size_t) selected].setActiveChannel (selectedSet);
+    setCurrentProgram (selected);
+    return PatchLoadResult::stateRestored;
+}
+
+bool SolmiraHX2719AudioProcessor::restoreCurrentProgramXml (const juce::XmlElement& document)
+{
+    if (! isPatchDocument (document))
+        return false;
+
+    const int current = currentProgram.load (std::memory_order_relaxed);
+    auto& program = programs[(size_t) current];
+    int set = 0; // counts on across "Properties" elements: two sets in all
+
+    for (auto* properties : document.getChildIterator())
+    {
+        if (! isProperties (*properties))
+            continue;
+
+        program.setActiveChannel (readSetAttribute (*properties, 3));
+
+        for (auto* channel : properties->getChildIterator())
+        {
+            if (set >= Program::numSets)
+                break;
+
+            program.presetPath[set] = channel->getAttributeValue (1);
+            readChannelValues (channel->getFirstChildElement(), current, set);
+            ++set;
+        }
+    }
+
+    setCurrentProgram (current);
+    return true;
+}
+
+bool SolmiraHX2719AudioProcessor::isPresetModified (const juce::XmlElement* document) const
+{
+    if (document == nullptr || ! isPatchDocument (*document))
+        return false;
+
+    for (auto* properties : document->getChildIterator())
+    {
+        if (! isProperties (*properties))
+            continue;
+
+        for (auto* element : properties->getChildIterator())
+        {
+            int maxValue = -1; // stays -1 for an element that names no parameter
+            float stored = 0.0f;
+            findParameterRecordByName (*element, maxValue, stored);
+
+            if (maxValue == 0)
+            {
+                const float d = readsAsTrue (*element) ? 1.0f : 0.0f;
+                const float e = stored > 0.0f ? 1.0f : stored;
+                if (std::abs (e - d) >= modifiedTolerance)
+                    return true;
+            }
+            else if (maxValue >= 1)
+            {
+                // Read as a load would read it, so a preset just loaded never reads as modified.
+                const float x = PatchDocumentInput::readNumber (element->getAllSubText());
+                const float d = juce::jlimit (0.0f, 1.0f, x / (float) maxValue);
+                if (std::abs (stored - d) >= modifiedTolerance)
+                    return true;
+            }
+        }
+    }
+
+    return false;
+}
+

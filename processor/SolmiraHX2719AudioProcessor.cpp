@@ -1,0 +1,64 @@
+#include "SolmiraHX2719AudioProcessor.h"
+
+SolmiraHX2719AudioProcessor::SolmiraHX2719AudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      engines { &roomReverb, &hallReverb, &plateReverb, &springReverb, &shimmerReverb }
+{
+    createParameters();
+
+    programChanged = false;
+    parametersChanged = false;
+    channelChanged = false;
+    enginesSynced = false;
+    blockSize = 512;
+    allocatedBlockSize = 0;
+
+    initPrograms();
+    prepared = false;
+}
+
+SolmiraHX2719AudioProcessor::~SolmiraHX2719AudioProcessor()
+{
+    dryL.reset();
+    dryR.reset();
+    crossfadeL.reset();
+    crossfadeR.reset();
+    heldStateDocument.reset();
+    // The engines go in reverse engine order, then the records and programs;
+    // the framework's base deletes the parameters last, so the listener
+    // registration never outlives anything it reaches.
+}
+
+const juce::String SolmiraHX2719AudioProcessor::getName() const
+{
+    return "Solmira HX2719";
+}
+
+juce::AudioProcessorEditor* SolmiraHX2719AudioProcessor::createEditor()
+{
+    // The framework's generic parameter view stands in until the editor exists.
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+juce::int32 SolmiraHX2719AudioProcessor::getAAXPluginIDForMainBusConfig (const juce::AudioChannelSet& mainInputLayout,
+                                                                         const juce::AudioChannelSet& mainOutputLayout,
+                                                                         bool idForAudioSuite) const
+{
+    // 'jyaa' for AudioSuite, 'jcaa' for real time; mono-to-stereo and mono get their own IDs.
+    const juce::int32 base = idForAudioSuite ? 0x6A796161 : 0x6A636161;
+
+    if (mainInputLayout != juce::AudioChannelSet::mono())
+        return base;
+    if (mainOutputLayout == juce::AudioChannelSet::mono())
+        return base + 2;
+    if (mainOutputLayout == juce::AudioChannelSet::stereo())
+        return base + 1;
+    return base;
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new SolmiraHX2719AudioProcessor();
+}

@@ -1,0 +1,211 @@
+#pragma once
+
+#include "ParameterRecord.h"
+#include "Program.h"
+#include "../engines/ConcertHallReverb.h"
+#include "../engines/PlateReverb3.h"
+#include "../engines/RoomReverb.h"
+#include "../engines/ShimmerReverb.h"
+#include "../engines/SpringReverb.h"
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <array>
+#include <atomic>
+#include <memory>
+
+/** The effect as the host sees it: seven parameters, twelve programs with A
+    and B sets, and five reverb engines of which one runs at a time, with a
+    crossfade when the reverb type changes and a dry/wet ramp for on/off.
+
+    Threads. Parameter changes arrive on whichever thread makes them. They
+    store the value in the program table, hand it to all five engines through
+    setParameter (single atomic values inside the engines), and leave the rest
+    to the audio thread: a reverb-type change and the change notices for the
+    pending engine are raised as atomic requests, which processBlock takes at
+    the start of its next block. So the reset and preparation of an incoming
+    engine and every parameterChanged run on the audio thread, between blocks,
+    and never overlap that engine's processing; the audio thread takes no lock
+    of ours. Program changes resynchronise the engines with processing
+    suspended (the framework's callback lock is held only to flip that state). */
+class SolmiraHX2719AudioProcessor final : public juce::AudioProcessor,
+                                          public juce::AudioProcessorParameter::Listener
+{
+public:
+    static constexpr int numPrograms = 12;
+    static constexpr int numHostParameters = Program::numValues;
+    static constexpr int numEngines = 5;
+
+    /** Host parameter indices. */
+    enum HostParameter
+    {
+        onBypassIndex = 0,
+        reverbTypeIndex,
+        stereoOnIndex,
+        reverbIndex,
+        toneIndex,
+        wetLevelIndex,
+        dryLevelIndex
+    };
+
+    /** Engine parameter index that each host index feeds (-1: none). */
+    static constexpr int engineIndexForHost[numHostParameters] = { -1, -1, 1, 2, 3, 5, 4 };
+    static constexpr bool feedsEngines (int index) noexcept { return index >= stereoOnIndex && index < numHostParameters; }
+
+    SolmiraHX2719AudioProcessor();
+    ~SolmiraHX2719AudioProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+    int getNumPrograms() override { return numPrograms; }
+    int getCurrentProgram() override { return currentProgram.load (std::memory_order_relaxed); }
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void getCurrentProgramStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    void setCurrentProgramStateInformation (const void* data, int sizeInBytes) override;
+    juce::int32 getAAXPluginIDForMainBusConfig (const juce::AudioChannelSet& mainInputLayout,
+                                                const juce::AudioChannelSet& mainOutputLayout,
+                                                bool idForAudioSuite) const override;
+
+    //==============================================================================
+    // Parameter routing.
+    void parameterValueChanged (int parameterIndex, float newValue) override;
+    void parameterGestureChanged (int, bool) override {}
+    void handleParameterChange (int index, float value);
+    void notifyEngineParameterChanged (int index);
+
+    /** Sets a host parameter and notifies the host and the listeners. */
+    void setParameterValue (int index, float value);
+
+    juce::String getParameterRecordName (int index) const;
+    float getNormalisedRecordValue (int index) const;
+    const ParameterRecord* getParameterRecord (int index) const noexcept;
+    int getNumParameterRecords() const noexcept { return (int) parameterRecords.size(); }
+
+    //==============================================================================
+    // Engine resynchronisation. Callers other than prepareToPlay suspend
+    // processing and clear enginesSynced before they push values.
+    void syncEngines (bool allEngines);
+    void syncEnginesIfPrepared();
+    void beginEngineSwitch();
+
+    bool isPrepared() const noexcept { return prepared.load (std::memory_order_acquire); }
+    bool areEnginesSynced() const noexcept { return enginesSynced.load (std::memory_order_acquire); }
+    void setEnginesSynced (bool synced) noexcept { enginesSynced.store (synced, std::memory_order_release); }
+
+    //==============================================================================
+    // Programs, A/B sets and preset paths.
+    void initPrograms();
+    Program& getProgram (int index) noexcept { return programs[(size_t) index]; }
+    const Program& getProgram (int index) const noexcept { return programs[(size_t) index]; }
+    void setCurrentPresetPath (const juce::String& path);
+    juce::String getCurrentPresetPath() const;
+    juce::String getPresetPath (int channel) const;
+    float getStoredProgramValue (int index) const;
+
+    /** Zendra/Presets/SolmiraHX2719 under the user's documents folder. */
+    static juce::File getUserPresetFolder();
+
+    //==============================================================================
+    // The patch document: host state, program chunks and preset files.
+    // restoreStateXml returns a PatchLoadResult code (PatchLoadResult.h).
+    juce::XmlElement createStateXml (bool presetFile) const;
+    juce::XmlElement createCurrentProgramXml() const;
+    int restoreStateXml (const juce::XmlElement* document, bool presetFile);
+    bool restoreCurrentProgramXml (const juce::XmlElement& document);
+    bool isPresetModified (const juce::XmlElement* document) const;
+
+    //==============================================================================
+    // Read-outs for tests and tools; the block state belongs to the audio thread.
+    ReverbEngineBase& getEngine (int index) noexcept { return *engines[(size_t) index]; }
+    int getCurrentEngine() const noexcept { return currentEngine.load (std::memory_order_relaxed); }
+    int getPendingEngine() const noexcept { return pendingEngine.load (std::memory_order_relaxed); }
+    bool isCrossfading() const noexcept { return crossfading.load (std::memory_order_relaxed); }
+    int getRampLength() const noexcept { return rampLength; }
+    int getBlockSize() const noexcept { return blockSize; }
+    int getAllocatedBlockSize() const noexcept { return allocatedBlockSize; }
+    float getWetGain() const noexcept { return wetGain; }
+
+    //==============================================================================
+    juce::AudioParameterBool* onBypassParameter = nullptr;
+    juce::AudioParameterChoice* reverbTypeParameter = nullptr;
+    juce::AudioParameterBool* stereoOnParameter = nullptr;
+    juce::AudioParameterFloat* reverbParameter = nullptr;
+    juce::AudioParameterFloat* toneParameter = nullptr;
+    juce::AudioParameterFloat* wetLevelParameter = nullptr;
+    juce::AudioParameterFloat* dryLevelParameter = nullptr;
+
+    // Change flags the editor polls and clears.
+    std::atomic<bool> programChanged { false };
+    std::atomic<bool> parametersChanged { false };
+    std::atomic<bool> channelChanged { false };
+
+private:
+    void createParameters();
+    void addHostParameter (juce::RangedAudioParameter* parameter);
+    float hostValue (int index) const;
+    int reverbTypeIndexValue() const;
+    void allocateScratchBuffers (int n);
+    void takeRequestsFromOtherThreads();
+    void runEngine (int index, float* left, float* right, int n, bool stereo);
+    void crossfadeEngines (float* left, float* right, int n, int incoming) noexcept;
+    void rampDryWet (float* left, float* right, int n) noexcept;
+
+    // Building blocks of the patch document.
+    void writeValueElement (juce::XmlElement& parent, int program, int set, int index, int maxValue, bool isChoice) const;
+    void writeChannelValues (juce::XmlElement& parent, int program, int set) const;
+    void readChannelValues (const juce::XmlElement* first, int program, int set);
+    void applyValuesToParameters (const juce::XmlElement* first);
+    void findParameterRecordByName (const juce::XmlElement& element, int& maxValue, float& stored) const;
+
+    std::unique_ptr<juce::XmlElement> heldStateDocument;
+    int blockSize = 512;
+    int allocatedBlockSize = 0;
+    std::atomic<int> currentProgram { 0 };
+    std::array<Program, numPrograms> programs;
+    std::vector<ParameterRecord> parameterRecords;
+    std::array<juce::RangedAudioParameter*, numHostParameters> hostParameters {};
+    std::atomic<bool> prepared { false };
+    std::atomic<bool> enginesSynced { false };
+
+    RoomReverb roomReverb;
+    ConcertHallReverb hallReverb;
+    PlateReverb3 plateReverb;
+    SpringReverb springReverb;
+    ShimmerReverb shimmerReverb;
+    std::array<ReverbEngineBase*, numEngines> engines;
+
+    // Block state: written by the audio thread, and by prepareToPlay and
+    // syncEngines only while no block can run.
+    int rampLength = 2048;
+    float rampStep = 1.0f / 2048.0f;
+    std::unique_ptr<float[]> dryL, dryR;
+    bool effectOn = true;
+    int rampCounter = 2048;
+    float wetIncrement = 0.0f;
+    float wetGain = 1.0f;
+    float wetTarget = 1.0f;
+    std::unique_ptr<float[]> crossfadeL, crossfadeR;
+    std::atomic<int> currentEngine { 0 };
+    std::atomic<int> pendingEngine { 0 };
+    std::atomic<bool> crossfading { false };
+    float crossfadeGain = 0.0f;
+    float crossfadeStep = 0.0f;
+
+    // Requests from parameter threads, taken by the audio thread at the start of a block.
+    std::atomic<bool> switchRequested { false };
+    std::atomic<unsigned int> pendingNotices { 0 }; // one bit per host index
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SolmiraHX2719AudioProcessor)
+};

@@ -1,0 +1,181 @@
+#include "ProcessorTestSupport.h"
+
+using namespace ProcessorTestSupport;
+
+namespace
+{
+    /** Counts the host notifications per parameter index. */
+    struct HostSpy final : public juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { ++changes[(size_t) index]; }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        std::array<int, Processor::numHostParameters> changes {};
+    };
+
+    void clearFlags (Processor& p)
+    {
+        p.programChanged = false;
+        p.parametersChanged = false;
+        p.channelChanged = false;
+    }
+
+    bool anyFlag (const Processor& p)
+    {
+        return p.programChanged || p.parametersChanged || p.channelChanged;
+    }
+
+    // A set that differs from the defaults in every value.
+    constexpr float otherSet[Processor::numHostParameters] = { 0.0f, 0.75f, 1.0f, 0.25f, 0.125f, 0.875f, 0.375f };
+
+    void fill (Program& program, int set, const float (&values)[Processor::numHostParameters])
+    {
+        for (int i = 0; i < Processor::numHostParameters; ++i)
+            program.setValue (set, i, values[i]);
+    }
+} // namespace
+
+TEST (ProcessorPrograms, OutOfRangeProgramChangesAreIgnored)
+{
+    auto p = makeProcessor();
+    p->prepareToPlay (44100.0, 256);
+    fill (p->getProgram (11), 0, otherSet);
+    clearFlags (*p);
+
+    for (const int index : { 12, -1 })
+        p->setCurrentProgram (index);
+
+    EXPECT_EQ (p->getCurrentProgram(), 0);
+    EXPECT_FALSE (anyFlag (*p));
+    EXPECT_EQ (p->getParameters()[Processor::reverbTypeIndex]->getValue(), 0.0f);
+}
+
+TEST (ProcessorPrograms, PresetPathsNameThePrograms)
+{
+    auto p = makeProcessor();
+    const auto folder = Processor::getUserPresetFolder();
+    EXPECT_TRUE (folder.getFullPathName().endsWith ("Zendra/Presets/SolmiraHX2719")) << folder.getFullPathName();
+
+    const std::pair<juce::String, juce::String> table[] = {
+        { "Rooms/Small.zspr", "Small" },
+        { "Rooms\\Big Hall.zspr", "Big Hall" },
+        { folder.getChildFile ("Deep/Er/Plate 2.zspr").getFullPathName(), "Plate 2" },
+        { "Init.zspr", "Init" },
+    };
+
+    for (const auto& [path, name] : table)
+    {
+        p->setCurrentPresetPath (path);
+        EXPECT_EQ (p->getCurrentPresetPath(), path);
+        EXPECT_EQ (p->getPresetPath (0), path);
+        EXPECT_EQ (p->getProgramName (p->getCurrentProgram()), name) << path;
+        EXPECT_EQ (p->getPresetPath (1), "Init.zspr");
+        EXPECT_EQ (p->getProgramName (1), "Init");
+    }
+
+    EXPECT_EQ (p->getPresetPath (2), "");
+    EXPECT_EQ (p->getProgramName (12), "");
+}
+
+TEST (ProcessorPrograms, AProgramChangeBeforePreparationPushesTheLiveSetAndNotifiesTheHost)
+{
+    auto p = makeProcessor();
+    HostSpy spy;
+    p->addListener (&spy);
+    fill (p->getProgram (3), 0, otherSet);
+
+    p->setCurrentProgram (3);
+
+    EXPECT_EQ (p->getCurrentProgram(), 3);
+    for (int i = 0; i < Processor::numHostParameters; ++i)
+    {
+        EXPECT_EQ (p->getParameters()[i]->getValue(), otherSet[i]) << i;
+        EXPECT_EQ (p->getStoredProgramValue (i), otherSet[i]) << i;
+        EXPECT_EQ (spy.changes[(size_t) i], 1) << i;
+    }
+    EXPECT_TRUE (p->programChanged);
+    EXPECT_TRUE (p->parametersChanged);
+    EXPECT_TRUE (p->channelChanged);
+    EXPECT_FALSE (p->areEnginesSynced());
+
+    p->prepareToPlay (44100.0, 256);
+    EXPECT_TRUE (p->areEnginesSynced());
+    EXPECT_EQ (p->getCurrentEngine(), 3);
+    p->removeListener (&spy);
+}
+
+TEST (ProcessorPrograms, AProgramChangeSwitchesEngineAtOnceAndIsSilentMeanwhile)
+{
+    auto p = makeProcessor();
+    p->prepareToPlay (48000.0, 256);
+    auto warmUp = noise (2, 2048, 30);
+    render (*p, warmUp, 256);
+
+    // A block the audio thread runs while the values go in.
+    struct BlockDuringChange final : public juce::AudioProcessorParameter::Listener
+    {
+        explicit BlockDuringChange (Processor& q) : p (q) {}
+        void parameterValueChanged (int, float) override
+        {
+            auto block = noise (2, 256, 31);
+            process (p, block);
+            peak = std::max (peak, block.getMagnitude (0, 256));
+            ++blocks;
+        }
+        void parameterGestureChanged (int, bool) override {}
+        Processor& p;
+        float peak = 0.0f;
+        int blocks = 0;
+    } duringChange (*p);
+    p->reverbTypeParameter->addListener (&duringChange);
+
+    fill (p->getProgram (7), 0, otherSet);
+    p->setCurrentProgram (7);
+    p->reverbTypeParameter->removeListener (&duringChange);
+
+    EXPECT_EQ (duringChange.blocks, 1);
+    EXPECT_EQ (duringChange.peak, 0.0f);
+    EXPECT_EQ (p->getCurrentEngine(), 3);
+    EXPECT_EQ (p->getPendingEngine(), 3);
+    EXPECT_FALSE (p->isCrossfading());
+    EXPECT_EQ (p->getWetGain(), 0.0f); // onBypass is off in that set
+
+    // Switched on, it runs like a processor prepared with those values from the start.
+    auto reference = makeProcessor();
+    for (int i = 0; i < Processor::numHostParameters; ++i)
+        setParameter (*reference, i, otherSet[i]);
+    reference->prepareToPlay (48000.0, 256);
+    for (auto* q : { p.get(), reference.get() })
+        setParameter (*q, Processor::onBypassIndex, 1.0f);
+
+    auto a = noise (2, 4096, 32), b = a;
+    render (*p, a, 256);
+    render (*reference, b, 256);
+    EXPECT_TRUE (bitEqual (a, 0, b, 0));
+    EXPECT_TRUE (bitEqual (a, 1, b, 1));
+}
+
+TEST (ProcessorPrograms, TheActiveSetIsLiveAndTheOtherSetsStayPut)
+{
+    auto p = makeProcessor();
+    p->prepareToPlay (44100.0, 256);
+
+    auto& program = p->getProgram (5);
+    fill (program, 1, otherSet);
+    program.setActiveChannel (1);
+    p->setCurrentProgram (5);
+
+    for (int i = 0; i < Processor::numHostParameters; ++i)
+        EXPECT_EQ (p->getParameters()[i]->getValue(), otherSet[i]) << i;
+
+    setParameter (*p, Processor::toneIndex, 0.625f);
+    EXPECT_EQ (program.getValue (1, Processor::toneIndex), 0.625f);
+    EXPECT_EQ (program.getValue (0, Processor::toneIndex), 0.5f);
+    EXPECT_EQ (p->getProgram (0).getValue (0, Processor::toneIndex), 0.5f);
+    EXPECT_EQ (p->getProgram (0).getValue (1, Processor::toneIndex), 0.5f);
+
+    // A set index from outside is kept to A or B.
+    program.setActiveChannel (7);
+    EXPECT_EQ (program.getActiveChannel(), 1);
+    program.setActiveChannel (-2);
+    EXPECT_EQ (program.getActiveChannel(), 0);
+}
