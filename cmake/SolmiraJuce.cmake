@@ -9,6 +9,7 @@ target_link_libraries(solmira_juce
         juce::juce_audio_formats
         juce::juce_audio_devices
         juce::juce_gui_extra
+        juce::pkgconfig_JUCE_IMG_LINUX_DEPS # Debian's JUCE decodes images with the system libpng/libjpeg
     PUBLIC
         juce::juce_recommended_config_flags)
 

@@ -44,8 +44,8 @@ void ReverbEngineBase::finishConstruction (const char* engineName)
     numParameters = numEngineParameters;
     onOffState.store (engineOff, std::memory_order_relaxed);
     lastOnOff = false;
-    stereoFlag = false;
-    stereoFlagSent = true;
+    stereoFlag.store (false, std::memory_order_relaxed);
+    stereoFlagSent.store (true, std::memory_order_relaxed);
 
     (void) stereoAnnouncementText();
     for (int i = 0; i < numEngineParameters; ++i)
@@ -190,7 +190,9 @@ void ReverbEngineBase::setParameter (int index, float value)
     if ((unsigned int) index > 5u)
         return;
 
-    parameters[index] = value;
+    // Host automation on the audio thread and a program change elsewhere may
+    // both store here; the array keeps its plain float layout for its readers.
+    __atomic_store (&parameters[index], &value, __ATOMIC_RELAXED);
 
     switch (index)
     {
@@ -219,6 +221,14 @@ void ReverbEngineBase::parameterChanged (int index)
         case 5: wetVolume.startRamp(); break;
         default: break;
     }
+}
+
+float ReverbEngineBase::getParameter (int index)
+{
+    float value = 0.0f;
+    if (parameters != nullptr)
+        __atomic_load (&parameters[index], &value, __ATOMIC_RELAXED);
+    return value;
 }
 
 float ReverbEngineBase::getDefaultValue (int index)
@@ -274,17 +284,19 @@ void ReverbEngineBase::setStereo (bool on)
 
     if (channelMode != 1)
     {
-        stereoFlagSent = ! stereoFlag;
+        stereoFlagSent.store (! stereoFlag.load (std::memory_order_relaxed), std::memory_order_relaxed);
         return;
     }
 
-    stereoFlag = on;
-    if (stereoFlag == stereoFlagSent)
+    // Preparation and a parameter thread may both get here; at worst an
+    // announcement nobody listens to is repeated or skipped.
+    stereoFlag.store (on, std::memory_order_relaxed);
+    if (on == stereoFlagSent.load (std::memory_order_relaxed))
         return;
 
     sendActionMessage (stereoAnnouncementText());
     stereoAnnouncements.fetch_add (1, std::memory_order_relaxed);
-    stereoFlagSent = stereoFlag;
+    stereoFlagSent.store (on, std::memory_order_relaxed);
 }
 
 //==============================================================================

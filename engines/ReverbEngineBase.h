@@ -30,6 +30,7 @@ public:
     void setParameter (int index, float value) override;
     void parameterChanged (int index) override;
     float getDefaultValue (int index) override;
+    float getParameter (int index) override;
     const char* getParameterName (int index) override;
     void setMaxBlockSize (int n, bool reallocate) override;
     void allocateDryBuffers (int n, bool reallocate) override;
@@ -94,8 +95,8 @@ protected:
     std::atomic<float> tone { 0.0f };
     std::atomic<float> dryLevel { 1.0f };
     std::atomic<float> wetLevel { 1.0f };
-    bool stereoFlag = false;
-    bool stereoFlagSent = false;
+    std::atomic<bool> stereoFlag { false };
+    std::atomic<bool> stereoFlagSent { false };
     std::unique_ptr<float[]> dryLeft, dryRight;
     std::atomic<int> onOffState { engineOff };
     std::atomic<int> fadeLength { 0 };
