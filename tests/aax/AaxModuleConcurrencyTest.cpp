@@ -18,17 +18,18 @@ TEST_F (AaxModuleConcurrency, HostCallsDuringProcessing)
     ASSERT_EQ (saved.factory().setParameter (saved.get(), 1, 0.5f), SolmiraAax_Ok);
     const auto savedChunk = saved.getChunk();
 
-    constexpr int blockSize = 128, numBlocks = 400;
+    constexpr int blockSize = 128, numRounds = 100;
     ASSERT_EQ (effect.factory().prepare (effect.get(), 48000.0, blockSize), SolmiraAax_Ok);
 
-    std::atomic<bool> audioDone { false };
+    std::atomic<bool> hostDone { false };
     std::atomic<bool> allFinite { true };
+    std::atomic<int> blocks { 0 };
 
     std::thread audio ([&]
     {
         std::vector<float> left (blockSize), right (blockSize);
         float* channels[] = { left.data(), right.data() };
-        for (int block = 0; block < numBlocks; ++block)
+        while (! hostDone.load())
         {
             for (int i = 0; i < blockSize; ++i)
                 left[(size_t) i] = right[(size_t) i] = (i % 32 == 0) ? 0.5f : 0.0f;
@@ -36,12 +37,15 @@ TEST_F (AaxModuleConcurrency, HostCallsDuringProcessing)
             for (int i = 0; i < blockSize; ++i)
                 if (! std::isfinite (left[(size_t) i]) || ! std::isfinite (right[(size_t) i]))
                     allFinite = false;
+            ++blocks;
         }
-        audioDone = true;
     });
 
+    while (blocks.load() == 0)
+        std::this_thread::yield();
+
     const auto& f = effect.factory();
-    for (int round = 0; ! audioDone.load(); ++round)
+    for (int round = 0; round < numRounds; ++round)
     {
         f.setParameter (effect.get(), 1, (float) (round % 5) / 4.0f);
         f.setParameter (effect.get(), 3, (float) (round % 10) / 10.0f);
@@ -51,6 +55,7 @@ TEST_F (AaxModuleConcurrency, HostCallsDuringProcessing)
             f.setChunk (effect.get(), SOLMIRA_AAX_STATE_CHUNK_ID, savedChunk.data(), (uint32_t) savedChunk.size());
         (void) effect.getChunk();
     }
+    hostDone = true;
     audio.join();
 
     EXPECT_TRUE (allFinite.load());
