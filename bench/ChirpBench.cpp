@@ -149,8 +149,9 @@ static void ChirpDelayLineStereo (benchmark::State& state)
 }
 BENCHMARK (ChirpDelayLineStereo);
 
-// The A and B low cascades' steps in blocks of `steps` (the engine's
-// decimated firings per chunk), several steps in flight.
+// The A and B low cascades' steps in blocks of `steps` firings, several in
+// flight, as the engine's chunked core runs them (12 and 64 are about the low
+// and the high chirps' firings per chunk at 48 kHz).
 static void ChirpLowDSPairBlock (benchmark::State& state)
 {
     const int steps = (int) state.range (0);
@@ -173,23 +174,3 @@ static void ChirpLowDSPairBlock (benchmark::State& state)
     });
 }
 BENCHMARK (ChirpLowDSPairBlock)->ArgName ("steps")->Arg (12)->Arg (64);
-
-static void ChirpLowDSBlock (benchmark::State& state)
-{
-    const int steps = (int) state.range (0);
-    auto a = springCascade<ChirpLowDS> (0.7f);
-    std::vector<double> x ((size_t) (2 * steps));
-    runChirpBlocks (state, [&, i = 0] (double& l, double& r) mutable
-    {
-        x[(size_t) (2 * i)] = l;
-        x[(size_t) (2 * i + 1)] = r;
-        if (++i == steps)
-        {
-            a->processStereoBlock (x.data(), steps, 2);
-            i = 0;
-        }
-        l = x[0];
-        r = x[1];
-    });
-}
-BENCHMARK (ChirpLowDSBlock)->ArgName ("steps")->Arg (12)->Arg (64);

@@ -12,9 +12,9 @@
     one, so the corner moves in proportion to the rate. The mono form runs on
     the left channel's state.
 
-    The stereo step carries both channels as the two lanes of one vector; the
-    pair step runs two filters in the same pass, so the processor works on two
-    chains at once. Every lane rounds exactly as the plain scalar recursion. */
+    The stereo step carries both channels as the two lanes of one vector, and
+    the history is a run of rows that a step extends instead of shifting. Every
+    lane rounds exactly as the plain scalar recursion. */
 template <int N, const BandFilterTable<N>& sets>
 class BandFilter : public ModuleBase
 {
@@ -43,15 +43,6 @@ public:
     }
 
     forcedinline void processMonoSample (double& sample) noexcept override { sample = step (sample); }
-
-    /** The stereo steps of two filters in one pass, with exactly the results
-        of calling each one's processStereoSample. */
-    static void processStereoPair (BandFilter& first, double& firstLeft, double& firstRight,
-                                   BandFilter& second, double& secondLeft, double& secondRight) noexcept
-    {
-        first.processStereoSample (firstLeft, firstRight);
-        second.processStereoSample (secondLeft, secondRight);
-    }
 
     const BandFilterCoefficients<N>& getCoefficients() const noexcept { return coefficients; }
 
@@ -95,7 +86,7 @@ private:
 
         // Adding and removing 1e-20 flushes anything below about 1e-36 to exactly 0,
         // so a decaying tail never runs into subnormal numbers.
-        const T guard = DoublePair::broadcast<T> (denormalGuard);
+        const T guard = load<T> (denormalGuard);
         const T y = (s + guard) - guard;
 
         const int next = p == 0 ? N - 1 : p - 1;
@@ -116,7 +107,7 @@ private:
 
     /** After mono steps the left history has moved on without the right one:
         rewrites the right one's rows at the left one's position. */
-    void alignRight() noexcept
+    __attribute__ ((noinline, cold)) void alignRight() noexcept
     {
         for (History* h : { &inputs, &outputs })
         {
@@ -145,7 +136,7 @@ private:
         position[0] = position[1] = 0;
     }
 
-    static constexpr double denormalGuard = 1e-20;
+    alignas (16) static constexpr double denormalGuard[2] = { 1e-20, 1e-20 }; // in both lanes
 
     History inputs {}, outputs {};
     int position[2] {}; // each channel's newest row

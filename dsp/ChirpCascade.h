@@ -1,9 +1,9 @@
 #pragma once
 
+#include "DoublePair.h"
 #include "DspBase.h"
 #include <cstring>
 #include <juce_core/juce_core.h>
-#include <type_traits>
 
 /** A cascade of identical first-order allpass sections,
     ((a + z^-1) / (1 + a z^-1))^N: each section delays frequency w by
@@ -18,8 +18,9 @@
     This is the hottest loop of the spring engine, and each sample is one long
     dependency chain through the sections. The stereo step carries both
     channels as the two lanes of one vector; the pair steps run two cascades
-    in the same pass, so the processor works on two chains at once. Every lane
-    rounds exactly as the plain scalar recursion would. */
+    in the same pass, and the block steps run several samples at once, each a
+    section behind the one before, so the processor works on several chains
+    at once. Every lane rounds exactly as the plain scalar recursion would. */
 template <int MaxStages>
 class ChirpCascade : public ModuleBase
 {
@@ -110,22 +111,11 @@ protected:
     }
 
 private:
-    // Left and right as the two lanes of one value; each lane is plain IEEE double arithmetic.
-    using Pair = double __attribute__ ((vector_size (16)));
+    // Left and right as the two lanes of one value. T below is Pair (both
+    // channels) or double (the left channel alone).
+    using Pair = DoublePair::Pair;
 
     static constexpr int boundaryStride = 4; // doubles from one boundary to the next
-
-    // T is Pair (both channels) or double (the left channel alone).
-    template <typename T>
-    static T load (const double* p) noexcept
-    {
-        T v;
-        std::memcpy (&v, p, sizeof (v));
-        return v;
-    }
-
-    template <typename T>
-    static void store (double* p, T v) noexcept { std::memcpy (p, &v, sizeof (v)); }
 
     /** One cascade's step in flight: the rows of this and of the previous
         sample, the section just computed (fresh), and the previous sample's
@@ -135,9 +125,9 @@ private:
     {
         inline void section (int k) noexcept
         {
-            const T old = load<T> (previous + k * boundaryStride);
+            const T old = DoublePair::load<T> (previous + k * boundaryStride);
             fresh = a * (fresh - old) + before;
-            store (current + k * boundaryStride, fresh);
+            DoublePair::store (current + k * boundaryStride, fresh);
             before = old;
         }
 
@@ -153,13 +143,10 @@ private:
         Chain<T> chain;
         chain.current = stages[0][p];
         chain.previous = stages[0][1 - p];
-        if constexpr (std::is_same_v<T, Pair>)
-            chain.a = Pair { coefficient, coefficient };
-        else
-            chain.a = coefficient;
-        chain.before = load<T> (chain.previous);
+        chain.a = DoublePair::broadcast<T> (coefficient);
+        chain.before = DoublePair::load<T> (chain.previous);
         chain.fresh = x - chain.a * chain.before;
-        store (chain.current, chain.fresh);
+        DoublePair::store (chain.current, chain.fresh);
         return chain;
     }
 
@@ -167,7 +154,7 @@ private:
     inline T finish (const Chain<T>& chain, int n) noexcept
     {
         const T out = chain.a * chain.fresh + chain.before;
-        store (chain.current + n * boundaryStride, out);
+        DoublePair::store (chain.current + n * boundaryStride, out);
         parity = (parity & 1) + 1;
         return out;
     }
@@ -209,8 +196,9 @@ private:
         the step before it, so M dependency chains overlap instead of one. A
         step's boundary value at the previous sample ("old") is what the step
         before it computed one iteration earlier; the first step reads it from
-        the stored row. Every step still stores its row, so the memory ends as
-        after M single steps. */
+        the stored row. A step's row is only read by the step after it, which
+        here takes it from the registers, so only the last two steps (one per
+        parity) store theirs: the memory ends as after M single steps. */
     template <typename T, int M>
     struct Wave
     {
@@ -221,10 +209,7 @@ private:
             previous = c.stages[0][1 - p];
             for (int m = 0; m < M; ++m)
                 rows[m] = c.stages[0][(p + m) & 1];
-            if constexpr (std::is_same_v<T, Pair>)
-                a = Pair { c.coefficient, c.coefficient };
-            else
-                a = c.coefficient;
+            a = DoublePair::broadcast<T> (c.coefficient);
         }
 
         ~Wave() { cascade.parity = ((cascade.parity & 1) + M - 1) % 2 + 1; }
@@ -241,24 +226,27 @@ private:
                 const int k = i - m;
                 if (allInSections || (k >= 1 && k < n))
                 {
-                    const T old = m == 0 ? load<T> (previous + k * boundaryStride) : fresh[m - 1];
+                    const T old = m == 0 ? DoublePair::load<T> (previous + k * boundaryStride) : fresh[m - 1];
                     const T value = a * (fresh[m] - old) + before[m];
-                    store (rows[m] + k * boundaryStride, value);
+                    if (m >= M - 2)
+                        DoublePair::store (rows[m] + k * boundaryStride, value);
                     before[m] = old;
                     fresh[m] = value;
                 }
                 else if (k == 0)
                 {
-                    const T old = m == 0 ? load<T> (previous) : fresh[m - 1];
+                    const T old = m == 0 ? DoublePair::load<T> (previous) : fresh[m - 1];
                     before[m] = old;
-                    fresh[m] = load<T> (samples + m * stride) - a * old;
-                    store (rows[m], fresh[m]);
+                    fresh[m] = DoublePair::load<T> (samples + m * stride) - a * old;
+                    if (m >= M - 2)
+                        DoublePair::store (rows[m], fresh[m]);
                 }
                 else if (k == n)
                 {
                     const T out = a * fresh[m] + before[m];
-                    store (rows[m] + n * boundaryStride, out);
-                    store (samples + m * stride, out);
+                    if (m >= M - 2)
+                        DoublePair::store (rows[m] + n * boundaryStride, out);
+                    DoublePair::store (samples + m * stride, out);
                 }
             }
         }
@@ -304,7 +292,7 @@ private:
             runWaves (c.numStages, 2, w);
         }
         for (; s < count; ++s)
-            store (samples + s * stride, c.step (load<T> (samples + s * stride)));
+            DoublePair::store (samples + s * stride, c.step (DoublePair::load<T> (samples + s * stride)));
     }
 
     template <typename T>
@@ -330,10 +318,10 @@ private:
         }
         for (; s < count; ++s)
         {
-            T u = load<T> (x + s * stride), v = load<T> (y + s * stride);
+            T u = DoublePair::load<T> (x + s * stride), v = DoublePair::load<T> (y + s * stride);
             stepPair (first, u, second, v);
-            store (x + s * stride, u);
-            store (y + s * stride, v);
+            DoublePair::store (x + s * stride, u);
+            DoublePair::store (y + s * stride, v);
         }
     }
 

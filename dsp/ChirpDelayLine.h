@@ -61,7 +61,7 @@ public:
 
     /** processModulatedStereo without storing this sample's input: the
         fold-back, the walk and the delayed output only. storeStereo stores the
-        input later; while every store lags its read by less than
+        input later; while no store lags its read by more than
         getReadAheadLimit() samples, the outputs are exactly those of
         processModulatedStereo, so a caller can read a run of samples ahead
         of the values it stores. */
@@ -128,7 +128,9 @@ private:
         smoothedNoise = (smoothedNoise - v) * smoothing + v;
 
         const float delay = (float) smoothedNoise * depth + (float) length + modIn * modulationGain;
-        const int whole = (int) std::floor (delay);
+        int whole = (int) delay; // floor, by truncation and one step down for negative fractions
+        if ((float) whole > delay)
+            --whole;
         return { (w - whole) & memoryMask, (double) (delay - (float) whole) };
     }
 

@@ -72,6 +72,10 @@ public:
     static constexpr int noiseTableSize = 65536;
     static constexpr uint32_t noiseSeed = 5778;
 
+    /** Runs every block through the per-sample core, the plain form the chunked
+        core must match bit for bit; for tests. */
+    void setPerSampleCore (bool shouldUse) noexcept { perSampleCore.store (shouldUse, std::memory_order_relaxed); }
+
     // Read-outs of the rate setup and parameter laws, for tests.
     int getLoopLength (int loop) const noexcept { return loopLength[loop]; }
     int getSecondTap (int loop) const noexcept { return secondTap[loop]; }
@@ -111,13 +115,38 @@ private:
     void processCoreStereoHighRate (float* left, float* right, int n) noexcept;
     void processCoreMonoHighRate (float* samples, int n) noexcept;
 
-    // One core serves all four: the wiring says which lanes (A and B per
-    // channel) each block works on; twoTimes selects the doubled-rate chirp section.
-    struct BlockSettings;
+    /** What a core reads once per block: each lane's ring delays and signed
+        feedbacks (the StereoOn form reads one spring per channel at its second
+        tap and negates the other's feedback) and the decimation factors. */
+    struct BlockSettings
+    {
+        int lowTap[4];
+        double lowFeedback[4];
+        int highTap[4];
+        double highFeedback[4];
+        double lowGain;
+        int lowLast;
+        double highGain;
+        int highMask;
+    };
+
     BlockSettings blockSettings (bool stereoForm) const noexcept;
 
+    // How the loops mix (single-precision constants, as the cores take them).
+    static constexpr double highShare = (double) 0.05f;  // high loop into its low loop
+    static constexpr double highOutput = (double) 0.001f; // high loops into the wet sum
+    static constexpr double wetScale = (double) 0.65f;
+    static constexpr double twoTimesWetScale = 0.5;
+
+    // Chooses the chunked core where it can run, else the per-sample one.
     template <typename Wiring, bool twoTimes>
-    void core (float* const* buffers, int n) noexcept;
+    void runBlock (float* const* buffers, int n) noexcept;
+
+    // The per-sample core serves all four cores: the wiring says which lanes
+    // (A and B per channel) each block works on; twoTimes selects the
+    // doubled-rate chirp section.
+    template <typename Wiring, bool twoTimes>
+    void core (float* const* buffers, int n, const BlockSettings& s) noexcept;
     template <typename Wiring>
     void lowChirpSection (double* v, double gain, int last) noexcept;
     template <typename Wiring>
@@ -125,25 +154,22 @@ private:
     template <typename Wiring>
     void highBandSection (double* g, double gain, int mask) noexcept;
 
-    // The chunked form of the same core: a run of samples goes through one
-    // stage after the other, so the decimated chirps see several firings at
-    // once and run them as overlapping chains (ChirpCascade's blocks). The
-    // loops' delay lines are read for the whole run before its inputs are
-    // stored, which keeps every value exact while the run is shorter than
-    // chunkLength (from the delays' read-ahead limits and the ring's taps);
-    // where that leaves no room, the per-sample core runs instead.
-    struct ChunkSettings;
-    template <bool stereo, bool twoTimes>
-    void chunkedCore (float* const* buffers, int n) noexcept;
-    template <bool stereo, bool twoTimes>
-    void runChunk (float* const* buffers, int start, int length, const ChunkSettings& s) noexcept;
-    template <bool stereo>
-    void runHighLoops (int length, const ChunkSettings& s) noexcept;
-    template <bool stereo, bool twoTimes>
-    void runLowLoops (int length, const ChunkSettings& s) noexcept;
-    template <bool stereo>
-    void decimatedChirp (int count, int firstFiring, int every, double gain, bool low) noexcept;
+    // The chunked form of the same arithmetic (SpringReverbChunkedCore.cpp): a
+    // run of samples goes through one stage after the other, so the decimated
+    // chirps see several firings at once and run them as overlapping chains
+    // (ChirpCascade's blocks). The loops' delay lines are read for the whole
+    // run before its values are stored, which keeps every sample exact while
+    // the run is no longer than chunkLimit(); where that leaves no room (loops
+    // longer than the memories), the per-sample core runs instead.
     int chunkLimit (const BlockSettings& s) const noexcept;
+    template <bool stereo, bool twoTimes>
+    void chunkedCore (float* const* buffers, int n, const BlockSettings& s, int chunkLength) noexcept;
+    template <bool stereo, bool twoTimes>
+    void runChunk (float* const* buffers, int start, int length, const BlockSettings& s) noexcept;
+    template <bool stereo>
+    void runHighLoops (int length, const BlockSettings& s) noexcept;
+    template <bool stereo, bool twoTimes>
+    void runLowLoops (int length, const BlockSettings& s) noexcept;
 
     static constexpr int maxChunk = 128;
 
@@ -197,6 +223,7 @@ private:
     LP4k2_6P resampleFilter[8];
     float noiseTable[noiseTableSize] {};
     Chunk chunk;
+    std::atomic<bool> perSampleCore { false };
     std::atomic<float> shelfGainSetting { 0.0f };   // dB, from setTone
     std::atomic<float> shelfGainRequested { 0.0f }; // dB, the setting when updateToneFilters asked
     std::atomic<bool> shelfUpdatePending { false };

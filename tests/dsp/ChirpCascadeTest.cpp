@@ -197,3 +197,84 @@ TEST (ChirpCascade, PairedStepsEqualTwoSingleSteps)
         }
     }
 }
+
+// The block steps keep several samples in flight, each a section behind the
+// one before; they must give exactly the single steps' results whatever the
+// block length (whole groups of steps in flight and the rest), the spacing of
+// the samples and the single steps in between, which continue the parity.
+TEST (ChirpCascade, BlockStepsEqualSingleSteps)
+{
+    constexpr int length = 1500;
+    const StereoSignal inA (length, 3), inB (length, 4);
+    const int stageCounts[][2] = { { 100, 100 }, { 7, 7 }, { 2, 2 }, { 1, 1 }, { 100, 60 } };
+    const int blockLengths[] = { 13, 4, 1, 0, 7, 2, 9, 3, 6, 5, 11, 8 };
+    for (const auto& counts : stageCounts)
+        for (int every : { 1, 3 })
+        {
+            SCOPED_TRACE (testing::Message() << counts[0] << " and " << counts[1] << " sections, every " << every);
+            // [0] and [1] (A and B) one sample at a time, [2] and [3] in blocks; stereo and mono.
+            std::unique_ptr<ChirpLowDS> stereo[4], mono[4];
+            for (int c = 0; c < 4; ++c)
+            {
+                const float stages = (float) counts[c % 2];
+                const float a = c % 2 == 0 ? 0.7f : -0.777f;
+                stereo[c] = makeCascade<ChirpLowDS> (stages, a);
+                mono[c] = makeCascade<ChirpLowDS> (stages, a);
+            }
+
+            // A sample's inputs as a row: A L, A R, B L, B R; mono A, B.
+            const auto inputs = [&] (int i, double* s, double* m)
+            {
+                s[0] = inA.left[(size_t) i];
+                s[1] = inA.right[(size_t) i];
+                s[2] = inB.left[(size_t) i];
+                s[3] = inB.right[(size_t) i];
+                m[0] = inA.left[(size_t) i];
+                m[1] = inB.right[(size_t) i];
+            };
+            const auto singleStep = [&] (int i, double* s, double* m)
+            {
+                inputs (i, s, m);
+                stereo[0]->processStereoSample (s[0], s[1]);
+                stereo[1]->processStereoSample (s[2], s[3]);
+                mono[0]->processMonoSample (m[0]);
+                mono[1]->processMonoSample (m[1]);
+            };
+
+            for (int i = 0, b = 0; i < length; ++b)
+            {
+                // Rows of four as in the spring engine, used every `every` rows.
+                const int n = std::min (blockLengths[b % 12], length - i);
+                const int stride = 4 * every;
+                std::vector<double> s ((size_t) (stride * n + 4)), m ((size_t) (stride * n + 4));
+                for (int k = 0; k < n; ++k)
+                    inputs (i + k, s.data() + stride * k, m.data() + stride * k);
+                ChirpLowDS::processStereoPairBlock (*stereo[2], s.data(), *stereo[3], s.data() + 2, n, stride);
+                ChirpLowDS::processMonoPairBlock (*mono[2], m.data(), *mono[3], m.data() + 1, n, stride);
+
+                for (int k = 0; k < n; ++k, ++i)
+                {
+                    double expected[4], expectedMono[2];
+                    singleStep (i, expected, expectedMono);
+                    for (int q = 0; q < 4; ++q)
+                        ASSERT_EQ (s[(size_t) (stride * k + q)], expected[q]) << "sample " << i << " lane " << q;
+                    for (int q = 0; q < 2; ++q)
+                        ASSERT_EQ (m[(size_t) (stride * k + q)], expectedMono[q]) << "sample " << i << " lane " << q;
+                }
+
+                if (b % 4 == 3 && i < length)
+                {
+                    double expected[4], expectedMono[2], got[4], gotMono[2];
+                    singleStep (i, expected, expectedMono);
+                    inputs (i, got, gotMono);
+                    ChirpLowDS::processStereoPair (*stereo[2], got[0], got[1], *stereo[3], got[2], got[3]);
+                    ChirpLowDS::processMonoPair (*mono[2], gotMono[0], *mono[3], gotMono[1]);
+                    for (int q = 0; q < 4; ++q)
+                        ASSERT_EQ (got[q], expected[q]) << "sample " << i << " lane " << q;
+                    for (int q = 0; q < 2; ++q)
+                        ASSERT_EQ (gotMono[q], expectedMono[q]) << "sample " << i << " lane " << q;
+                    ++i;
+                }
+            }
+        }
+}

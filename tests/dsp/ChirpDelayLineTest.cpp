@@ -171,3 +171,74 @@ TEST (ChirpDelayLine, ModulationRepeatsIdenticallyAfterEveryReset)
         ASSERT_EQ (b, 0.0);
     }
 }
+
+// Reading a run of samples ahead of their stores (as the spring engine's
+// chunked core does) must give processModulated's outputs exactly while the
+// run is no longer than the read-ahead limit, also with a modulation input
+// swinging the read position down to its nearest. Where the lengths leave the
+// memory no room the limit is zero.
+TEST (ChirpDelayLine, ReadingAheadOfTheStoresWithinTheLimitGivesTheSameOutputs)
+{
+    const auto table = makeNoiseTable();
+    struct Case { int length; float x, depth, modulationGain; };
+    const Case cases[] = { { 2557, 5.07f, 6.0f, 13.0f }, { 211, 1.0f, 1.5f, 6.5f }, { 40, 5.0f, 0.0f, 13.0f } };
+    std::mt19937 rng (7);
+    std::uniform_real_distribution<double> dist (-1.0, 1.0);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.length);
+        auto plain = makeLine (table, 777);
+        auto ahead = makeLine (table, 777);
+        for (auto* l : { plain.get(), ahead.get() })
+        {
+            l->splitPrimeLengths (c.length, c.x);
+            l->setModulationDepth (c.depth);
+            l->setModulationInputGain (c.modulationGain);
+            l->setTapGainA (0.3f); // strong fold-back, so a late store would show
+            l->setTapGainB (0.4f);
+        }
+        const int limit = ahead->getReadAheadLimit (1.0f);
+        ASSERT_GT (limit, 0);
+
+        for (bool stereo : { true, false })
+        {
+            for (int start = 0, i = 0; start < 8000; start += limit)
+            {
+                const int run = std::min (limit, 8000 - start);
+                std::vector<double> inLeft, inRight;
+                for (int k = 0; k < run; ++k, ++i)
+                {
+                    const float modIn = (float) std::sin (0.01 * (double) i); // -1 to 1
+                    inLeft.push_back (dist (rng));
+                    inRight.push_back (dist (rng));
+                    double l = inLeft.back(), r = inRight.back(), readL = 0.0, readR = 0.0;
+                    if (stereo)
+                    {
+                        plain->processModulatedStereo (l, r, modIn);
+                        ahead->readModulatedStereo (readL, readR, modIn);
+                        ASSERT_EQ (readR, r) << "sample " << i;
+                    }
+                    else
+                    {
+                        plain->processModulatedMono (l, modIn);
+                        ahead->readModulatedMono (readL, modIn);
+                    }
+                    ASSERT_EQ (readL, l) << "sample " << i << (stereo ? " stereo" : " mono");
+                }
+                for (int k = 0; k < run; ++k)
+                {
+                    if (stereo)
+                        ahead->storeStereo (run - k, inLeft[(size_t) k], inRight[(size_t) k]);
+                    else
+                        ahead->storeMono (run - k, inLeft[(size_t) k]);
+                }
+            }
+        }
+    }
+
+    auto line = makeLine (table);
+    line->splitPrimeLengths (16300, 5.0f);
+    line->setModulationInputGain (100.0f);
+    EXPECT_EQ (line->getReadAheadLimit (1.0f), 0);
+}
