@@ -306,13 +306,17 @@ void ReverbEngineBase::setMaxBlockSize (int n, bool reallocate)
     allocateDryBuffers (n, reallocate);
 }
 
-void ReverbEngineBase::allocateDryBuffers (int n, bool reallocate)
+void ReverbEngineBase::allocateDryBuffers (int n, bool)
 {
-    // Clearing buffers that were never allocated would write through null.
-    if (reallocate || dryLeft == nullptr || dryRight == nullptr)
+    // The copies never shrink. A preparation for shorter blocks lowers
+    // maxBlockSize but keeps them, so a longer block after it, or a preparation
+    // that does not count as growth, must allocate only past what they hold:
+    // going by the reallocate flag alone could leave them shorter than n.
+    if (n > dryCapacity || dryLeft == nullptr || dryRight == nullptr)
     {
-        dryLeft.reset (new float[(size_t) std::max (n, 1)]);
-        dryRight.reset (new float[(size_t) std::max (n, 1)]);
+        dryCapacity = std::max (n, 1);
+        dryLeft.reset (new float[(size_t) dryCapacity]);
+        dryRight.reset (new float[(size_t) dryCapacity]);
     }
     if (n > 0)
     {

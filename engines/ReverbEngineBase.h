@@ -110,6 +110,7 @@ private:
     void recoverFromNonFinite (float* left, float* right, int n) noexcept;
 
     float parameterStore[numEngineParameters] {};
+    int dryCapacity = 0; // floats each dry copy holds; maxBlockSize may be lower after a preparation
     std::atomic<int> stereoAnnouncements { 0 };
     std::atomic<int> nonFiniteRecoveries { 0 };
 };

@@ -36,6 +36,7 @@ namespace
 //==============================================================================
 juce::XmlElement SolmiraHX2719AudioProcessor::createStateXml (bool presetFile) const
 {
+    const juce::ScopedLock resync (resyncLock); // a restore on another thread may be writing the paths
     juce::XmlElement document (rootTag);
     auto& properties = addSkeleton (document, getName());
     const int current = currentProgram.load (std::memory_order_relaxed);
@@ -64,6 +65,7 @@ juce::XmlElement SolmiraHX2719AudioProcessor::createStateXml (bool presetFile) c
 
 juce::XmlElement SolmiraHX2719AudioProcessor::createCurrentProgramXml() const
 {
+    const juce::ScopedLock resync (resyncLock);
     juce::XmlElement document (rootTag);
     auto& properties = addSkeleton (document, getName());
     const int current = currentProgram.load (std::memory_order_relaxed);
@@ -119,6 +121,8 @@ void SolmiraHX2719AudioProcessor::getCurrentProgramStateInformation (juce::Memor
 
 void SolmiraHX2719AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    // One restore at a time, and never beside a program change or an A/B switch.
+    const juce::ScopedLock resync (resyncLock);
     // A block that is no state block, or whose text is unsafe to parse, restores nothing.
     heldStateDocument = PatchDocumentInput::parseStateBlock (data, sizeInBytes);
     if (heldStateDocument != nullptr)
@@ -127,6 +131,7 @@ void SolmiraHX2719AudioProcessor::setStateInformation (const void* data, int siz
 
 void SolmiraHX2719AudioProcessor::setCurrentProgramStateInformation (const void* data, int sizeInBytes)
 {
+    const juce::ScopedLock resync (resyncLock);
     heldStateDocument = PatchDocumentInput::parseStateBlock (data, sizeInBytes);
     if (heldStateDocument != nullptr)
         restoreCurrentProgramXml (*heldStateDocument);

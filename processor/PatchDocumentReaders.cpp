@@ -106,12 +106,15 @@ int SolmiraHX2719AudioProcessor::restoreStateXml (const juce::XmlElement* docume
         if (properties->getAttributeValue (0) != ProductInfo::productIdentifier)
             return PatchLoadResult::otherProduct;
 
-        suspendProcessing (true);
-        setEnginesSynced (false);
-        applyValuesToParameters (properties->getFirstChildElement());
-        if (isPrepared())
-            syncEngines (false);
-        suspendProcessing (false);
+        {
+            const juce::ScopedLock resync (resyncLock); // never beside a program change or an A/B switch
+            suspendProcessing (true);
+            setEnginesSynced (false);
+            applyValuesToParameters (properties->getFirstChildElement());
+            if (isPrepared())
+                syncEngines (false);
+            suspendProcessing (false);
+        }
 
         // The values of a newer preset format are applied all the same.
         return PatchDocumentInput::readDouble (properties->getAttributeValue (2)) > 1.0 ? PatchLoadResult::newerVersion

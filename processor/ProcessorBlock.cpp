@@ -17,6 +17,7 @@ namespace
 
 void SolmiraHX2719AudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    const juce::ScopedLock resync (resyncLock); // an editor's A/B switch may be resynchronising
     const int n = maximumExpectedSamplesPerBlock;
     blockSize = n;
     const bool grew = allocatedBlockSize < n;
@@ -163,7 +164,13 @@ void SolmiraHX2719AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer
     {
         blockSize = n;
         if (n > allocatedBlockSize)
+        {
             allocateScratchBuffers (n);
+            // The engines' dry copies grow in the same block, so an engine that
+            // becomes current later does not allocate for a block no longer than before.
+            for (auto* engine : engines)
+                engine->setMaxBlockSize (n, true);
+        }
     }
 
     const bool onValue = hostValue (onBypassIndex) >= 0.5f;

@@ -38,6 +38,9 @@ void SolmiraHX2719AudioProcessor::setCurrentProgram (int index)
     if (! isProgramIndex (index))
         return;
 
+    // One resynchronisation at a time: another thread's could otherwise resume
+    // processing while this one is still pushing values and resetting the engine.
+    const juce::ScopedLock resync (resyncLock);
     currentProgram = index;
 
     // Blocks output silence while the values go in and the engine is resynchronised;
@@ -65,6 +68,7 @@ const juce::String SolmiraHX2719AudioProcessor::getProgramName (int index)
     if (! isProgramIndex (index))
         return {};
 
+    const juce::ScopedLock paths (resyncLock); // a restore on the host's thread may be writing them
     const auto& program = programs[(size_t) index];
     // Stored paths use backslash separators; resolve them on any platform.
     const auto path = program.presetPath[program.getActiveChannel()].replaceCharacter ('\\', '/');
@@ -81,12 +85,14 @@ juce::File SolmiraHX2719AudioProcessor::getUserPresetFolder()
 
 void SolmiraHX2719AudioProcessor::setCurrentPresetPath (const juce::String& path)
 {
+    const juce::ScopedLock paths (resyncLock);
     auto& program = programs[(size_t) getCurrentProgram()];
     program.presetPath[program.getActiveChannel()] = path;
 }
 
 juce::String SolmiraHX2719AudioProcessor::getCurrentPresetPath() const
 {
+    const juce::ScopedLock paths (resyncLock);
     const auto& program = programs[(size_t) currentProgram.load (std::memory_order_relaxed)];
     return program.presetPath[program.getActiveChannel()];
 }
@@ -95,6 +101,7 @@ juce::String SolmiraHX2719AudioProcessor::getPresetPath (int channel) const
 {
     if (! isSetIndex (channel))
         return {};
+    const juce::ScopedLock paths (resyncLock);
     return programs[(size_t) currentProgram.load (std::memory_order_relaxed)].presetPath[channel];
 }
 

@@ -25,7 +25,8 @@
     engine and every parameterChanged run on the audio thread, between blocks,
     and never overlap that engine's processing; the audio thread takes no lock
     of ours. Program changes resynchronise the engines with processing
-    suspended (the framework's callback lock is held only to flip that state). */
+    suspended (the framework's callback lock is held only to flip that state),
+    one at a time under the resynchronisation lock. */
 class SolmiraHX2719AudioProcessor final : public juce::AudioProcessor,
                                           public juce::AudioProcessorParameter::Listener
 {
@@ -99,6 +100,15 @@ public:
     void syncEngines (bool allEngines);
     void syncEnginesIfPrepared();
     void beginEngineSwitch();
+
+    /** Held by every resynchronisation made outside the audio thread (preparation,
+        program changes, preset loads, the A/B switch) from its suspension to its
+        resumption, so that two of them on different threads never push values,
+        reset engines or resume processing in each other's midst. It also guards
+        the preset paths, which a restore on the host's thread rewrites while the
+        editor reads them. Recursive, so a restore may make a program change
+        inside it; never taken on the audio thread. */
+    juce::CriticalSection& getResyncLock() noexcept { return resyncLock; }
 
     bool isPrepared() const noexcept { return prepared.load (std::memory_order_acquire); }
     bool areEnginesSynced() const noexcept { return enginesSynced.load (std::memory_order_acquire); }
@@ -178,6 +188,7 @@ private:
     std::array<juce::RangedAudioParameter*, numHostParameters> hostParameters {};
     std::atomic<bool> prepared { false };
     std::atomic<bool> enginesSynced { false };
+    juce::CriticalSection resyncLock;
 
     RoomReverb roomReverb;
     ConcertHallReverb hallReverb;

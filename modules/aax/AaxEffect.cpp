@@ -1,5 +1,6 @@
 #include "AaxEffect.h"
 #include "AaxDescription.h"
+#include "processor/SolmiraHX2719AudioProcessor.h"
 #include <cstring>
 #include <limits>
 
@@ -28,6 +29,11 @@ SolmiraAaxResult SolmiraAaxEffect::prepare (double sampleRate, int maximumBlockS
     if (! (sampleRate > 0.0) || maximumBlockSize <= 0)
         return SolmiraAax_BadArgument;
 
+    // Program changes and restores take the processor's resynchronisation lock
+    // before they suspend processing (the callback lock): take them in that order too.
+    auto* ours = dynamic_cast<SolmiraHX2719AudioProcessor*> (processor.get());
+    const juce::CriticalSection unshared;
+    const juce::ScopedLock resync (ours != nullptr ? ours->getResyncLock() : unshared);
     const juce::ScopedLock callbackLock (processor->getCallbackLock());
     scratch.setSize (juce::jmax (numInputs, numOutputs), maximumBlockSize, false, true, false);
     maximumBlock = maximumBlockSize;

@@ -19,6 +19,9 @@ namespace
     };
 } // namespace
 
+// GCC pairs these with the library's operator new and warns about the free.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new (std::size_t size)
 {
     if (counting)
@@ -30,6 +33,7 @@ void* operator new (std::size_t size)
 
 void operator delete (void* p) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+#pragma GCC diagnostic pop
 
 using namespace ProcessorTestSupport;
 

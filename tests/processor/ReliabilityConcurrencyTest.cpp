@@ -1,0 +1,262 @@
+#include "ReliabilityTestSupport.h"
+#include <atomic>
+#include <chrono>
+#include <new>
+#include <shared_mutex>
+#include <thread>
+
+// Run by CI under ThreadSanitizer. One thread processes blocks as a host's
+// audio thread does (with automation of its own before each block, as VST3
+// delivers it, and block sizes that vary and sometimes exceed the prepared
+// size) while others do everything else a host and a user do at once:
+//   - an automation thread sets every parameter, the reverb type and the effect switch;
+//   - a host thread changes programs and saves and restores the host state
+//     and the program chunk;
+//   - the message thread switches and copies the A/B sets through the
+//     processor's own calls, opens and closes the generic editor, polls and
+//     clears the change flags and dispatches messages.
+// The sanitizer reports any data race or lock-order problem; the test checks
+// that the audio stays finite, that the audio thread allocates nothing except
+// to grow its scratch buffers for a longer block, and that once the other
+// threads stop the processor settles into a consistent state.
+//
+// One exclusion is the framework's, not ours: JUCE 7.0.5's generic editor
+// registers a processor listener per parameter while a parameter notifying
+// from another thread walks that listener list under the parameter's own
+// lock, so building or deleting that editor during a notification is a race
+// inside the framework (our own editor registers no processor listener). The
+// simulated host therefore makes no parameter notification from another
+// thread while the generic editor is being built or deleted; the editor is
+// open, and listening, through everything else.
+
+namespace
+{
+    thread_local bool countingAllocations = false;
+    std::atomic<int> audioThreadAllocations { 0 };
+} // namespace
+
+// The replacements pair malloc with free; inlined into this file's callers, GCC
+// takes them for the library's operator new and warns about the free.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new (std::size_t size)
+{
+    if (countingAllocations)
+        audioThreadAllocations.fetch_add (1, std::memory_order_relaxed);
+    if (void* p = std::malloc (size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete (void* p) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+#pragma GCC diagnostic pop
+
+using namespace ReliabilityTestSupport;
+
+namespace
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr auto runTime = std::chrono::milliseconds (2000);
+    constexpr int preparedBlockSize = 256;
+
+    /** The editor's A/B switch, made of the processor's own calls. */
+    void switchSet (Processor& p, int set)
+    {
+        const juce::ScopedLock resync (p.getResyncLock());
+        auto& program = p.getProgram (p.getCurrentProgram());
+        program.setActiveChannel (set);
+        (void) p.getPresetPath (set); // the preset menu shows the set's file
+
+        p.suspendProcessing (true);
+        p.setEnginesSynced (false);
+        for (int i = 0; i < Processor::numHostParameters; ++i)
+            p.setParameterValue (i, program.getValue (set, i));
+        if (p.isPrepared())
+            p.syncEngines (false);
+        p.suspendProcessing (false);
+
+        p.parametersChanged = true;
+        p.programChanged = true;
+        p.updateHostDisplay();
+    }
+
+    /** The editor's A/B copy: the live set onto the other one. */
+    void copySet (Processor& p)
+    {
+        auto& program = p.getProgram (p.getCurrentProgram());
+        const int from = program.getActiveChannel();
+        for (int i = 0; i < Processor::numHostParameters; ++i)
+            program.setValue (1 - from, i, program.getValue (from, i));
+    }
+
+    bool blockIsFinite (const juce::AudioBuffer<float>& block, int n)
+    {
+        return firstNonFinite (block, 2, 0, n) < 0;
+    }
+} // namespace
+
+TEST (ReliabilityConcurrency, ProcessingWhileEverythingElseHappensAtOnce)
+{
+    const uint32_t seed = announceSeed (8600u);
+    auto p = makeProcessor();
+    p->prepareToPlay (48000.0, preparedBlockSize);
+
+    juce::MemoryBlock savedState, savedChunk;
+    p->getStateInformation (savedState);
+    p->getCurrentProgramStateInformation (savedChunk);
+
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 }, hostOperations { 0 }, automations { 0 };
+    std::shared_mutex editorBuilding; // see the note at the top
+    std::atomic<bool> finite { true };
+
+    std::thread audio ([&]
+    {
+        std::mt19937 random (seed);
+        std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+        juce::AudioBuffer<float> block (2, 4 * preparedBlockSize);
+        const auto input = noise (2, 4 * preparedBlockSize, seed);
+        const auto deadline = Clock::now() + runTime;
+
+        while (Clock::now() < deadline)
+        {
+            {
+                const std::shared_lock notifying (editorBuilding);
+                automateOne (*p, random, true); // VST3: automation arrives on the audio thread
+            }
+
+            // Mostly the prepared size, sometimes shorter, longer or empty.
+            const auto r = random() % 16;
+            const int n = r == 0 ? 0 : r == 1 ? 1 + (int) (random() % (uint32_t) (4 * preparedBlockSize)) : preparedBlockSize;
+            juce::AudioBuffer<float> view (block.getArrayOfWritePointers(), 2, 0, n);
+            for (int c = 0; c < 2; ++c)
+                view.copyFrom (c, 0, input, c, 0, n);
+
+            const int allocatedBefore = p->getAllocatedBlockSize();
+            const int before = audioThreadAllocations.load();
+            countingAllocations = true;
+            process (*p, view);
+            countingAllocations = false;
+            if (p->getAllocatedBlockSize() == allocatedBefore) // else the block was longer than any before
+            {
+                EXPECT_EQ (audioThreadAllocations.load(), before) << "block " << blocks.load() << " of " << n << " samples";
+            }
+
+            if (! blockIsFinite (view, n))
+                finite = false;
+            ++blocks;
+        }
+        running = false;
+    });
+
+    std::thread automation ([&]
+    {
+        std::mt19937 random (seed + 1);
+        while (running.load())
+        {
+            {
+                const std::shared_lock notifying (editorBuilding);
+                automateOne (*p, random, true);
+            }
+            ++automations;
+            std::this_thread::yield();
+        }
+    });
+
+    std::thread host ([&]
+    {
+        std::mt19937 random (seed + 2);
+        for (int step = 0; running.load(); ++step)
+        {
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            const std::shared_lock notifying (editorBuilding);
+            switch (step % 4)
+            {
+                case 0: p->setCurrentProgram ((int) (random() % Processor::numPrograms)); break;
+                case 1: p->getStateInformation (savedState); break;
+                case 2: p->setStateInformation (savedState.getData(), (int) savedState.getSize()); break;
+                default:
+                    p->getCurrentProgramStateInformation (savedChunk);
+                    p->setCurrentProgramStateInformation (savedChunk.getData(), (int) savedChunk.getSize());
+                    break;
+            }
+            ++hostOperations;
+        }
+    });
+
+    // The message thread: A/B actions, the editor and the flags.
+    int editorsOpened = 0, setSwitches = 0;
+    {
+        std::mt19937 random (seed + 3);
+        std::unique_ptr<juce::AudioProcessorEditor> editor;
+        while (running.load())
+        {
+            if (random() % 3 == 0)
+            {
+                const std::unique_lock building (editorBuilding);
+                editor.reset();
+            }
+            else if (editor == nullptr)
+            {
+                const std::unique_lock building (editorBuilding);
+                editor.reset (p->createEditorIfNeeded());
+                ++editorsOpened;
+            }
+
+            switchSet (*p, (int) (random() % 2));
+            ++setSwitches;
+            if (random() % 4 == 0)
+                copySet (*p);
+
+            if (p->parametersChanged.exchange (false))
+            {
+                p->programChanged = false;
+                p->channelChanged = false;
+                (void) p->getCurrentPresetPath();
+                (void) p->getProgramName (p->getCurrentProgram());
+            }
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+        }
+        const std::unique_lock building (editorBuilding);
+        editor.reset();
+    }
+
+    audio.join();
+    automation.join();
+    host.join();
+
+    std::cout << "[  counts  ] " << blocks.load() << " blocks, " << automations.load() << " automations, "
+              << hostOperations.load() << " host calls, " << setSwitches << " A/B switches, "
+              << editorsOpened << " editors" << std::endl;
+    EXPECT_TRUE (finite.load());
+    EXPECT_GT (blocks.load(), 50);
+    EXPECT_GT (hostOperations.load(), 20);
+    EXPECT_GT (setSwitches, 20);
+    EXPECT_GT (editorsOpened, 5);
+
+    // Once the threads stop, a program change leaves everything consistent: the
+    // parameters mirror the live set, the engine of the selected type runs
+    // alone, and it holds the parameters' values.
+    // (A stored value is what the parameter holds once it has snapped it to its range.)
+    p->setCurrentProgram (3);
+    const auto& program = p->getProgram (3);
+    const auto reference = makeProcessor();
+    for (int i = 0; i < Processor::numHostParameters; ++i)
+    {
+        auto* snapped = reference->getParameters()[i];
+        snapped->setValue (program.getValue (program.getActiveChannel(), i));
+        EXPECT_EQ (p->getParameters()[i]->getValue(), snapped->getValue()) << "parameter " << i;
+    }
+
+    setParameter (*p, Processor::onBypassIndex, 1.0f);
+    auto tail = noise (2, 4096 + preparedBlockSize, seed);
+    render (*p, tail, preparedBlockSize);
+    EXPECT_LT (firstNonFinite (tail, 2, 0, tail.getNumSamples()), 0);
+    EXPECT_FALSE (p->isCrossfading());
+    const int type = p->reverbTypeParameter->getIndex();
+    EXPECT_EQ (p->getCurrentEngine(), type);
+    for (int index = Processor::stereoOnIndex; index < Processor::numHostParameters; ++index)
+        EXPECT_EQ (p->getEngine (type).getParameter (Processor::engineIndexForHost[index]), p->getParameters()[index]->getValue())
+            << "host parameter " << index;
+}
