@@ -19,6 +19,27 @@ namespace EngineBench
         mono = 2
     };
 
+    /** The same seeded noise block for every engine and the reference. */
+    inline void makeInput (std::vector<float>& l, std::vector<float>& r)
+    {
+        std::mt19937 rng (1234);
+        std::uniform_real_distribution<float> dist (-0.5f, 0.5f);
+        l.resize (blockSize);
+        r.resize (blockSize);
+        for (int i = 0; i < blockSize; ++i)
+        {
+            l[(size_t) i] = dist (rng);
+            r[(size_t) i] = dist (rng);
+        }
+    }
+
+    /** Reports seconds of audio rendered per CPU second as "xRealtime". */
+    inline void reportRealtime (benchmark::State& state, double fs)
+    {
+        const double audioSeconds = (double) state.iterations() * blockSize / fs;
+        state.counters["xRealtime"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
+    }
+
     template <typename Engine>
     void run (benchmark::State& state)
     {
@@ -37,14 +58,8 @@ namespace EngineBench
         engine->setParameter (4, 0.5f);
         engine->prepareForPlay();
 
-        std::mt19937 rng (1234);
-        std::uniform_real_distribution<float> dist (-0.5f, 0.5f);
-        std::vector<float> l (blockSize), r (blockSize);
-        for (int i = 0; i < blockSize; ++i)
-        {
-            l[(size_t) i] = dist (rng);
-            r[(size_t) i] = dist (rng);
-        }
+        std::vector<float> l, r;
+        makeInput (l, r);
 
         for (auto _ : state)
         {
@@ -56,8 +71,7 @@ namespace EngineBench
             benchmark::ClobberMemory();
         }
 
-        const double audioSeconds = (double) state.iterations() * blockSize / (double) fs;
-        state.counters["xRealtime"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
+        reportRealtime (state, (double) fs);
     }
 
     /** The arguments every engine is measured with. */

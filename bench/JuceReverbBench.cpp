@@ -1,13 +1,10 @@
-#include <benchmark/benchmark.h>
+#include "EngineBenchCommon.h"
 #include <juce_audio_basics/juce_audio_basics.h>
-#include <random>
-#include <vector>
 
 // The framework's own reverb, measured in the same run as a reference ratio
 // for the engines' realtime factors (modes as in EngineBenchCommon.h).
 static void JuceReverb (benchmark::State& state)
 {
-    constexpr int blockSize = 512;
     const auto fs = (double) state.range (0);
     const auto mode = (int) state.range (1);
 
@@ -18,32 +15,20 @@ static void JuceReverb (benchmark::State& state)
     p.width = mode == 1 ? 1.0f : 0.0f;
     reverb.setParameters (p);
 
-    std::mt19937 rng (1234);
-    std::uniform_real_distribution<float> dist (-0.5f, 0.5f);
-    std::vector<float> l (blockSize), r (blockSize);
-    for (int i = 0; i < blockSize; ++i)
-    {
-        l[(size_t) i] = dist (rng);
-        r[(size_t) i] = dist (rng);
-    }
+    std::vector<float> l, r;
+    EngineBench::makeInput (l, r);
 
     for (auto _ : state)
     {
         if (mode == 2)
-            reverb.processMono (l.data(), blockSize);
+            reverb.processMono (l.data(), EngineBench::blockSize);
         else
-            reverb.processStereo (l.data(), r.data(), blockSize);
+            reverb.processStereo (l.data(), r.data(), EngineBench::blockSize);
         benchmark::DoNotOptimize (l.data());
         benchmark::ClobberMemory();
     }
 
-    const double audioSeconds = (double) state.iterations() * blockSize / fs;
-    state.counters["xRealtime"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
+    EngineBench::reportRealtime (state, fs);
 }
 
-BENCHMARK (JuceReverb)->Apply ([] (benchmark::internal::Benchmark* b) {
-    for (int fs : { 44100, 48000, 96000 })
-        for (int mode : { 0, 1, 2 })
-            b->Args ({ fs, mode });
-    b->ArgNames ({ "fs", "mode" });
-});
+BENCHMARK (JuceReverb)->Apply (EngineBench::rates);

@@ -1,4 +1,5 @@
 #include "ReliabilityTestSupport.h"
+#include "support/AllocationCounter.h"
 #include <atomic>
 #include <chrono>
 #include <new>
@@ -29,28 +30,6 @@
 // thread while the generic editor is being built or deleted; the editor is
 // open, and listening, through everything else.
 
-namespace
-{
-    thread_local bool countingAllocations = false;
-    std::atomic<int> audioThreadAllocations { 0 };
-} // namespace
-
-// The replacements pair malloc with free; inlined into this file's callers, GCC
-// takes them for the library's operator new and warns about the free.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new (std::size_t size)
-{
-    if (countingAllocations)
-        audioThreadAllocations.fetch_add (1, std::memory_order_relaxed);
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-#pragma GCC diagnostic pop
 
 using namespace ReliabilityTestSupport;
 
@@ -134,13 +113,13 @@ TEST (ReliabilityConcurrency, ProcessingWhileEverythingElseHappensAtOnce)
                 view.copyFrom (c, 0, input, c, 0, n);
 
             const int allocatedBefore = p->getAllocatedBlockSize();
-            const int before = audioThreadAllocations.load();
-            countingAllocations = true;
+            const int before = AllocationCounter::allocations.load();
+            AllocationCounter::counting = true;
             process (*p, view);
-            countingAllocations = false;
+            AllocationCounter::counting = false;
             if (p->getAllocatedBlockSize() == allocatedBefore) // else the block was longer than any before
             {
-                EXPECT_EQ (audioThreadAllocations.load(), before) << "block " << blocks.load() << " of " << n << " samples";
+                EXPECT_EQ (AllocationCounter::allocations.load(), before) << "block " << blocks.load() << " of " << n << " samples";
             }
 
             if (! blockIsFinite (view, n))
