@@ -13,17 +13,28 @@ public:
     void setLength (int n);
     void reset() override;
 
-    void processStereoSample (double& leftSample, double& rightSample) noexcept override
+    forcedinline void processStereoSample (double& leftSample, double& rightSample) noexcept override
     {
         const int w = memory.position();
-        exchange (memory.leftData()[w], leftSample);
-        exchange (memory.rightData()[w], rightSample);
+        double& slotLeft = memory.leftData()[w];
+        double& slotRight = memory.rightData()[w];
+        const double outLeft = slotLeft;
+        slotLeft = leftSample;
+        leftSample = outLeft;
+        const double outRight = slotRight;
+        slotRight = rightSample;
+        rightSample = outRight;
+        lastRead = outRight;
         memory.advance();
     }
 
-    void processMonoSample (double& sample) noexcept override
+    forcedinline void processMonoSample (double& sample) noexcept override
     {
-        exchange (memory.leftData()[memory.position()], sample);
+        double& slot = memory.leftData()[memory.position()];
+        const double out = slot;
+        slot = sample;
+        sample = out;
+        lastRead = out;
         memory.advance();
     }
 
@@ -43,13 +54,6 @@ public:
     double getLastRead() const noexcept { return lastRead; }
 
 private:
-    void exchange (double& slot, double& sample) noexcept
-    {
-        lastRead = slot;
-        slot = sample;
-        sample = lastRead;
-    }
-
     int tapIndex (int d) const noexcept
     {
         jassert (d >= 0 && d <= memory.size());

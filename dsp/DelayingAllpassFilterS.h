@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DoublePair.h"
 #include "DspBase.h"
 #include "StereoDelayMemory.h"
 
@@ -11,21 +12,37 @@ public:
     DelayingAllpassFilterS();
 
     void setLength (int n);
-    void setGain (float g) noexcept { gain = g; }
+    void setGain (float g) noexcept
+    {
+        gain = g;
+        gainValue = (double) g;
+    }
     void reset() override;
 
-    void processStereoSample (double& leftSample, double& rightSample) noexcept override
+    /** Both channels as the two lanes of one value; each lane rounds as the mono step. */
+    forcedinline void processStereoSample (double& leftSample, double& rightSample) noexcept override
     {
+        using DoublePair::Pair;
         const int w = memory.position();
-        const double g = (double) gain;
-        step (memory.leftData()[w], leftSample, g);
-        step (memory.rightData()[w], rightSample, g);
+        double& slotLeft = memory.leftData()[w];
+        double& slotRight = memory.rightData()[w];
+        const Pair v { slotLeft, slotRight };
+        const Pair y = StereoDelayMemory::allpassStep (slotLeft, slotRight, v, Pair { leftSample, rightSample },
+                                                       DoublePair::splat (gainValue));
+        leftSample = y[0];
+        rightSample = y[1];
+        lastDelayed = v[1];
+        lastOutput = y[1];
         memory.advance();
     }
 
-    void processMonoSample (double& sample) noexcept override
+    forcedinline void processMonoSample (double& sample) noexcept override
     {
-        step (memory.leftData()[memory.position()], sample, (double) gain);
+        double& slot = memory.leftData()[memory.position()];
+        const double v = slot;
+        sample = StereoDelayMemory::allpassStep (slot, v, sample, gainValue);
+        lastDelayed = v;
+        lastOutput = sample;
         memory.advance();
     }
 
@@ -36,20 +53,11 @@ public:
     double getLastOutput() const noexcept { return lastOutput; }
 
 private:
-    // The slot holds the internal signal of N steps ago; it takes this step's.
-    void step (double& slot, double& sample, double g) noexcept
-    {
-        const double v = slot;
-        const double y = StereoDelayMemory::allpassStep (slot, v, sample, g);
-        sample = y;
-        lastDelayed = v;
-        lastOutput = y;
-    }
-
     StereoDelayMemory memory;
     double lastDelayed = 0.0;
     double lastOutput = 0.0;
     float gain = 0.0f;
+    double gainValue = 0.0; // gain, widened once
 
     JUCE_DECLARE_NON_COPYABLE (DelayingAllpassFilterS)
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DoublePair.h"
 #include "DspBase.h"
 #include "StereoDelayMemory.h"
 #include <cmath>
@@ -14,20 +15,45 @@ public:
 
     /** Depth is the delay taken off at full modulation; it must stay below n. */
     void setLength (int n, int newDepth);
-    void setGain (float g) noexcept { gain = g; }
+    void setGain (float g) noexcept
+    {
+        gain = g;
+        gainValue = (double) g;
+    }
     void reset() override;
 
     void processModulatedMono (double& sample, float mod) noexcept
     {
-        step (memory.leftData(), sample, mod);
+        const ReadPoint r = readPoint (mod);
+        sample = step (memory.leftData(), r, sample);
         memory.advance();
     }
 
     /** Both channels at the same write position, each with its own control. */
     void processModulatedStereo (double& leftSample, double& rightSample, float modLeft, float modRight) noexcept
     {
-        step (memory.leftData(), leftSample, modLeft);
-        step (memory.rightData(), rightSample, modRight);
+        leftSample = step (memory.leftData(), readPoint (modLeft), leftSample);
+        rightSample = step (memory.rightData(), readPoint (modRight), rightSample);
+        memory.advance();
+    }
+
+    /** Both channels with one control: the same as processModulatedStereo with
+        that control for both, with the read point found once. */
+    forcedinline void processModulatedStereo (double& leftSample, double& rightSample, float mod) noexcept
+    {
+        using DoublePair::Pair;
+        using DoublePair::splat;
+        const ReadPoint r = readPoint (mod);
+        double* left = memory.leftData();
+        double* right = memory.rightData();
+        const Pair v = splat (1.0 - r.f) * Pair { left[r.i], right[r.i] } + splat (r.f) * Pair { left[r.next], right[r.next] };
+        const int w = memory.position();
+        const Pair y = StereoDelayMemory::allpassStep (left[w], right[w], v, Pair { leftSample, rightSample },
+                                                       splat (gainValue));
+        leftSample = y[0];
+        rightSample = y[1];
+        lastDelayed = v[1];
+        lastOutput = y[1];
         memory.advance();
     }
 
@@ -40,7 +66,15 @@ public:
     double getLastOutput() const noexcept { return lastOutput; }
 
 private:
-    void step (double* mem, double& sample, float mod) noexcept
+    /** Where a step reads: the entry before the interpolation point, the one
+        after it and the fraction between them. */
+    struct ReadPoint
+    {
+        int i, next;
+        double f;
+    };
+
+    forcedinline ReadPoint readPoint (float mod) noexcept
     {
         // Written so that a NaN control takes the rest position instead of an
         // undefined index.
@@ -53,19 +87,22 @@ private:
         float p = (float) w + (float) depth * m;
         if (p < 0.0f)
             p += fn;
+        // Below 2 N the remainder is p - N, and that difference is exact.
         if (p >= fn)
-            p = std::fmod (p, fn);
+            p = p < 2.0f * fn ? p - fn : std::fmod (p, fn);
         readPosition = p;
 
         const int i = (int) p;
-        const int next = i + 1 < n ? i + 1 : 0;
-        const double f = (double) (p - (float) i);
-        const double v = (1.0 - f) * mem[i] + f * mem[next];
+        return { i, i + 1 < n ? i + 1 : 0, (double) (p - (float) i) };
+    }
 
-        const double y = StereoDelayMemory::allpassStep (mem[w], v, sample, (double) gain);
-        sample = y;
+    forcedinline double step (double* mem, const ReadPoint& r, double in) noexcept
+    {
+        const double v = (1.0 - r.f) * mem[r.i] + r.f * mem[r.next];
+        const double y = StereoDelayMemory::allpassStep (mem[memory.position()], v, in, gainValue);
         lastDelayed = v;
         lastOutput = y;
+        return y;
     }
 
     StereoDelayMemory memory;
@@ -73,6 +110,7 @@ private:
     double lastOutput = 0.0;
     float readPosition = 0.0f;
     float gain = 0.0f;
+    double gainValue = 0.0; // gain, widened once
     int depth = 0;
 
     JUCE_DECLARE_NON_COPYABLE (ModDelayingAllpassFilterS)

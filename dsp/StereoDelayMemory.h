@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DoublePair.h"
 #include <juce_core/juce_core.h>
 #include <memory>
 
@@ -31,6 +32,16 @@ public:
     {
         slot = in - g * delayed;
         return g * slot + delayed;
+    }
+
+    /** The same update on two slots at once, one per lane. */
+    static DoublePair::Pair allpassStep (double& slotLeft, double& slotRight, DoublePair::Pair delayed,
+                                         DoublePair::Pair in, DoublePair::Pair g) noexcept
+    {
+        const DoublePair::Pair internal = in - g * delayed;
+        slotLeft = internal[0];
+        slotRight = internal[1];
+        return g * internal + delayed;
     }
 
     void advance() noexcept

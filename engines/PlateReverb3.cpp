@@ -1,6 +1,7 @@
 #include "PlateReverb3.h"
 #include "../dsp/SampleRateBands.h"
 #include <algorithm>
+#include <type_traits>
 
 namespace
 {
@@ -91,58 +92,69 @@ void PlateReverb3::afterLevelTargets()
 
 // The input chain (band split, chirp on the kept samples, input highpass and
 // diffusion) is feed-forward: nothing in it depends on the tank, the tone or the
-// oscillators. It therefore runs ahead over a chunk, each stage over the whole
-// chunk, which gives the same samples as the per-sample order while letting the
-// processor overlap the chirp's long dependency chains from one kept sample to
-// the next. On entry the chunk arrays hold the input, on return the feed of every stage.
+// oscillators. It therefore runs ahead over a chunk, stage by stage, which gives
+// the same samples as the per-sample order while letting the processor overlap
+// the filters' recursions and run several chirp firings at once. On entry the
+// chunk's rows hold the input, on return the feed of every stage.
 template <typename V>
 void PlateReverb3::runInputChain (int len) noexcept
 {
-    using SampleLaneIO::load;
-    using SampleLaneIO::store;
+    using SampleLaneIO::loadRow;
+    using SampleLaneIO::storeRow;
 
+    // The band split; the high band goes on to its delay in the same pass.
     for (int i = 0; i < len; ++i)
     {
-        V low = load<V> (chunkIn[0], chunkIn[1], i);
+        const V x = loadRow<V> (chunkRows[i]);
+        V low = x;
         SampleLanes::pass (lowSplit1, low);
-        store (low, chunkLow[0], chunkLow[1], i);
-    }
+        storeRow (low, lowRows[i]);
 
-    for (int i = 0; i < len; ++i)
-    {
-        decimationCounter &= decimationMask;
-        V low {};
-        if (decimationCounter == 0)
-        {
-            low = load<V> (chunkLow[0], chunkLow[1], i);
-            SampleLanes::pass (chirp, low);
-            low = low * (double) decimationFactor;
-        }
-        ++decimationCounter;
-        store (low, chunkLow[0], chunkLow[1], i);
-    }
-
-    for (int i = 0; i < len; ++i)
-    {
-        V low = load<V> (chunkLow[0], chunkLow[1], i);
-        SampleLanes::pass (lowSplit2, low);
-
-        V high = load<V> (chunkIn[0], chunkIn[1], i);
+        V high = x;
         SampleLanes::pass (highSplit1, high);
         SampleLanes::pass (highSplit2, high);
         SampleLanes::pass (highDelay, high);
+        storeRow (high, chunkRows[i]);
+    }
 
-        V s = high + low;
+    // The chirp runs on the kept samples: those at which the masked counter is 0.
+    const int counter = decimationCounter & decimationMask;
+    const int first = (decimationFactor - counter) & decimationMask;
+    const int firings = first < len ? (len - 1 - first) / decimationFactor + 1 : 0;
+    if (firings > 0)
+    {
+        if constexpr (std::is_same_v<V, SamplePair>)
+            chirp.processStereoBlock (lowRows[first], firings, 2 * decimationFactor);
+        else
+            chirp.processMonoBlock (lowRows[first], firings, 2 * decimationFactor);
+    }
+    if (len > 0)
+        decimationCounter = ((counter + len - 1) & decimationMask) + 1;
+
+    const double gain = (double) decimationFactor;
+    for (int i = 0, next = first; i < len; ++i)
+    {
+        // Between kept samples the low band is silent.
+        V low {};
+        if (i == next)
+        {
+            low = loadRow<V> (lowRows[i]) * gain;
+            next += decimationFactor;
+        }
+        SampleLanes::pass (lowSplit2, low);
+
+        V s = loadRow<V> (chunkRows[i]) + low;
         SampleLanes::highpass (inputFilter, s);
         for (auto& f : diffusers)
             SampleLanes::pass (f, s);
-        store (s, chunkIn[0], chunkIn[1], i);
+        storeRow (s, chunkRows[i]);
     }
 }
 
 template <typename V>
-inline void PlateReverb3::tank (V e, double d, double t, const float (&m)[numStages], V& p) noexcept
+forcedinline void PlateReverb3::tank (V e, double d, double t, const float (&m)[numStages], V& p) noexcept
 {
+#pragma GCC unroll 4
     for (int k = 0; k < numStages; ++k)
     {
         V v = d * p + e;
@@ -165,20 +177,21 @@ inline void PlateReverb3::tank (V e, double d, double t, const float (&m)[numSta
 void PlateReverb3::runShared (float* left, float* right, int n, double d) noexcept
 {
     float m[numStages];
+    double p = feedback[0];
     for (int start = 0; start < n; start += chunkSize)
     {
         const int len = std::min (chunkSize, n - start);
         float* l = left + start;
         float* r = right + start;
         for (int i = 0; i < len; ++i)
-            chunkIn[0][i] = ((double) l[i] + (double) r[i]) * 0.5;
+            chunkRows[i][0] = ((double) l[i] + (double) r[i]) * 0.5;
         runInputChain<double> (len);
 
         for (int i = 0; i < len; ++i)
         {
             const double t = nextTone();
             nextModulation (m);
-            tank (chunkIn[0][i], d, t, m, feedback[0]);
+            tank (chunkRows[i][0], d, t, m, p);
 
             const SamplePair wet { outputScale * weightedTaps<double> (tankDelays, tapOffsets, tapWeights),
                                    outputScale * weightedTaps<double> (tankDelays, tapOffsets + numStages, tapWeights + numStages) };
@@ -187,6 +200,7 @@ void PlateReverb3::runShared (float* left, float* right, int n, double d) noexce
             r[i] = (float) out.right;
         }
     }
+    feedback[0] = p;
 }
 
 // Mono, or one tank per channel; both read the left tap set.
@@ -204,14 +218,14 @@ void PlateReverb3::runSeparate (float* left, float* right, int n, double d) noex
         float* l = left + start;
         float* r = right != nullptr ? right + start : nullptr;
         for (int i = 0; i < len; ++i)
-            store (load<V> (l, r, i), chunkIn[0], chunkIn[1], i);
+            SampleLaneIO::storeRow (load<V> (l, r, i), chunkRows[i]);
         runInputChain<V> (len);
 
         for (int i = 0; i < len; ++i)
         {
             const double t = nextTone();
             nextModulation (m);
-            tank (load<V> (chunkIn[0], chunkIn[1], i), d, t, m, p);
+            tank (SampleLaneIO::loadRow<V> (chunkRows[i]), d, t, m, p);
             const V wet = outputScale * weightedTaps<V> (tankDelays, tapOffsets, tapWeights);
             store (SampleLanes::mixLevels (wetVolume, dryVolume, wet, load<V> (l, r, i)), l, r, i);
         }

@@ -91,10 +91,11 @@ private:
     int decimationCounter = 0;
     int tapOffsets[2 * numStages] {}; // the left set, then the right set
 
-    // Scratch for the input chain, which runs ahead of the tank by up to one chunk.
+    // Scratch for the input chain, which runs ahead of the tank by up to one
+    // chunk: rows of (left, right), so a chirp firing's pair is adjacent.
     static constexpr int chunkSize = 64;
-    double chunkIn[2][chunkSize] {};
-    double chunkLow[2][chunkSize] {};
+    alignas (16) double chunkRows[chunkSize][2] {};
+    alignas (16) double lowRows[chunkSize][2] {};
 
     JUCE_DECLARE_NON_COPYABLE (PlateReverb3)
 };

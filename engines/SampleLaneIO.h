@@ -38,4 +38,23 @@ namespace SampleLaneIO
         left[i] = (T) v.left;
         right[i] = (T) v.right;
     }
+
+    /** A lane's value in a row of two adjacent doubles (left, right); a single
+        lane uses the left one. */
+    template <typename V>
+    inline V loadRow (const double* row) noexcept;
+
+    template <>
+    inline double loadRow<double> (const double* row) noexcept { return row[0]; }
+
+    template <>
+    inline SamplePair loadRow<SamplePair> (const double* row) noexcept { return { row[0], row[1] }; }
+
+    inline void storeRow (double v, double* row) noexcept { row[0] = v; }
+
+    inline void storeRow (SamplePair v, double* row) noexcept
+    {
+        row[0] = v.left;
+        row[1] = v.right;
+    }
 } // namespace SampleLaneIO

@@ -49,7 +49,7 @@ namespace SampleLanes
 
     inline void modulate (ModDelayingAllpassFilterS& allpass, SamplePair& x, float mod) noexcept
     {
-        allpass.processModulatedStereo (x.left, x.right, mod, mod);
+        allpass.processModulatedStereo (x.left, x.right, mod);
     }
 
     inline void tap (const DelayLineS& line, int distance, double& out) noexcept { line.readTap (distance, out); }

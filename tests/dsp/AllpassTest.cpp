@@ -235,3 +235,33 @@ TEST (AllpassBlocks, NamesResetAndLengthChanges)
         ASSERT_EQ (c, freshModulated[k]);
     }
 }
+
+TEST (ModDelayingAllpassFilterS, OneControlForBothChannelsEqualsTheTwoControlForm)
+{
+    SCOPED_TRACE (testing::Message() << "seed " << seed);
+    const auto in = noise (2000);
+    const struct { int length; int depth; } cases[] = { { 29, 6 }, { 2393, 95 }, { 3, 2 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.length);
+        ModDelayingAllpassFilterS shared, separate;
+        for (auto* ap : { &shared, &separate })
+        {
+            ap->setLength (c.length, c.depth);
+            ap->setGain (0.7f);
+        }
+
+        for (size_t k = 0; k < in.size(); ++k)
+        {
+            // Sweeps the whole depth and past both ends, so the read point wraps every way.
+            const float mod = 0.5f + 0.8f * std::sin ((float) k * 0.013f);
+            double l = in[k], r = 0.5 * in[(k * 7) % in.size()];
+            double l2 = l, r2 = r;
+            shared.processModulatedStereo (l, r, mod);
+            separate.processModulatedStereo (l2, r2, mod, mod);
+            ASSERT_EQ (l, l2) << "sample " << k;
+            ASSERT_EQ (r, r2) << "sample " << k;
+        }
+    }
+}
