@@ -1,0 +1,112 @@
+#include "ZendraButtons.h"
+#include "ZendraFilmstrip.h"
+
+namespace
+{
+    /** Stores a strip of numFrames frames; an empty image keeps the old frame sizes. */
+    void storeStrip (juce::Image& image, int& frameWidth, int& frameHeight, juce::Image newImage, int numFrames)
+    {
+        image = std::move (newImage);
+        if (image.isValid())
+        {
+            frameHeight = image.getHeight() / numFrames;
+            frameWidth = image.getWidth();
+        }
+    }
+} // namespace
+
+//==============================================================================
+Zendra2StateButton::Zendra2StateButton (const juce::String& name) : juce::Button (name)
+{
+    setClickingTogglesState (true);
+}
+
+void Zendra2StateButton::setImage (juce::Image newImage)
+{
+    storeStrip (image, frameWidth, frameHeight, std::move (newImage), 2);
+    repaint();
+}
+
+void Zendra2StateButton::paintButton (juce::Graphics& g, bool, bool shouldDrawButtonAsDown)
+{
+    if (! image.isValid())
+        return;
+
+    // A switch shows its state only; the press shows while it does not toggle.
+    const bool lit = getClickingTogglesState() ? getToggleState() : shouldDrawButtonAsDown;
+    ZendraFilmstrip::drawFrame (g, image, lit ? 1 : 0, frameWidth, frameHeight, getWidth(), getHeight());
+}
+
+//==============================================================================
+Zendra2StateKickButton::Zendra2StateKickButton (const juce::String& name) : juce::Button (name)
+{
+}
+
+void Zendra2StateKickButton::setImage (juce::Image newImage)
+{
+    storeStrip (image, frameWidth, frameHeight, std::move (newImage), 2);
+    repaint();
+}
+
+void Zendra2StateKickButton::paintButton (juce::Graphics& g, bool, bool shouldDrawButtonAsDown)
+{
+    if (image.isValid())
+        ZendraFilmstrip::drawFrame (g, image, shouldDrawButtonAsDown ? 1 : 0, frameWidth, frameHeight, getWidth(), getHeight());
+}
+
+//==============================================================================
+Zendra4StateButton::Zendra4StateButton (const juce::String& name) : juce::Button (name)
+{
+    setClickingTogglesState (true);
+}
+
+void Zendra4StateButton::setImage (juce::Image newImage)
+{
+    storeStrip (image, frameWidth, frameHeight, std::move (newImage), 4);
+    repaint();
+}
+
+int Zendra4StateButton::getFrameHeight() const
+{
+    return image.isValid() ? image.getHeight() / 4 : 0;
+}
+
+int Zendra4StateButton::getFrameWidth() const
+{
+    return image.isValid() ? image.getWidth() : 0;
+}
+
+void Zendra4StateButton::drawFrame (juce::Graphics& g, int k)
+{
+    // isEnabled is false when any ancestor is disabled too.
+    g.setOpacity (isEnabled() ? 1.0f : 0.4f);
+    ZendraFilmstrip::drawFrame (g, image, k, frameWidth, frameHeight, getWidth(), getHeight());
+}
+
+void Zendra4StateButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
+{
+    if (! image.isValid())
+        return;
+
+    int k;
+    if (getClickingTogglesState())
+        k = getToggleState() ? (shouldDrawButtonAsHighlighted ? 2 : 3) : (shouldDrawButtonAsHighlighted ? 1 : 0);
+    else
+        k = shouldDrawButtonAsDown ? 2 : (shouldDrawButtonAsHighlighted ? 1 : 0);
+
+    drawFrame (g, k);
+}
+
+//==============================================================================
+Zendra4StateButton3PDT::Zendra4StateButton3PDT (const juce::String& name) : Zendra4StateButton (name)
+{
+}
+
+void Zendra4StateButton3PDT::paintButton (juce::Graphics& g, bool, bool shouldDrawButtonAsDown)
+{
+    if (! image.isValid())
+        return;
+
+    const int k = getClickingTogglesState() ? (shouldDrawButtonAsDown ? 1 : 0) + (getToggleState() ? 2 : 0) : 0;
+    drawFrame (g, k);
+}
