@@ -1,0 +1,186 @@
+#include "SolmiraHX2719AudioProcessorEditor.h"
+#include "EditorSettings.h"
+#include "../processor/PatchLoadResult.h"
+#include "../processor/ProductInfo.h"
+#include "../widgets/ZendraImages.h"
+
+// The actions behind the buttons and the options menu. Actions that change what
+// the processor holds raise its change flags and leave the widgets to the timer.
+
+const char* const SolmiraHX2719AudioProcessorEditor::websiteAddress = "https://www.example.com/zendra/";
+const char* const SolmiraHX2719AudioProcessorEditor::downloadAddress = "https://www.example.com/zendra/download/";
+
+namespace
+{
+    constexpr int oneButton = 1;
+    constexpr int twoButtons = 2;
+    constexpr int warningIcon = 1;
+    constexpr int errorIcon = 4;
+    constexpr int menuItemHeight = 20;
+} // namespace
+
+void SolmiraHX2719AudioProcessorEditor::showOptionsMenu()
+{
+    juce::PopupMenu menu;
+    menu.addItem (savePresetItem, "Save Preset");
+    menu.addItem (savePresetAsItem, "Save Preset As...");
+    menu.addSeparator();
+    menu.addItem (goToPresetFolderItem, "Go to Preset Folder...");
+    menu.addSeparator();
+    menu.addItem (userManualItem, "User Manual");
+    menu.addSeparator();
+    menu.addItem (websiteItem, "Zendra Website");
+
+    // Asynchronous: a plug-in must not run a modal loop inside the host's own.
+    // The editor may be closed while the menu is open.
+    juce::Component::SafePointer<SolmiraHX2719AudioProcessorEditor> safeThis (this);
+    menu.showMenuAsync (juce::PopupMenu::Options()
+                            .withTargetComponent (fileButton_.get())
+                            .withStandardItemHeight (menuItemHeight),
+                        [safeThis] (int itemId)
+                        {
+                            if (safeThis != nullptr)
+                                safeThis->handleOptionMenuAction (itemId);
+                        });
+}
+
+void SolmiraHX2719AudioProcessorEditor::handleOptionMenuAction (int itemId)
+{
+    switch (itemId)
+    {
+        case savePresetItem:
+            savePreset();
+            break;
+
+        case savePresetAsItem:
+            ensurePresetFolder (*locations);
+            savePresetBrowser_->showDialog();
+            break;
+
+        case goToPresetFolderItem:
+        {
+            const auto folder = locations->userPresetFolder();
+            if (folder.isDirectory())
+                openExternally (folder.getFullPathName());
+            break;
+        }
+
+        case userManualItem:
+        {
+            const auto manual = locations->userManualFile();
+            if (manual.existsAsFile())
+            {
+                openExternally (manual.getFullPathName());
+            }
+            else
+            {
+                alert_->setMessage ("User manual on: \"" + manual.getFullPathName() + "\" is not available.");
+                alert_->showDialog (oneButton, errorIcon);
+            }
+            break;
+        }
+
+        case websiteItem:
+            openExternally (websiteAddress);
+            break;
+
+        default: // dismissed
+            break;
+    }
+}
+
+void SolmiraHX2719AudioProcessorEditor::savePreset()
+{
+    const auto folder = locations->userPresetFolder();
+    const auto target = SolmiraHX2719AudioProcessor::resolvePresetPath (folder, processor.getCurrentPresetPath());
+
+    if (processor.getCurrentPresetPath().isNotEmpty() && target.existsAsFile())
+    {
+        // The name as the user knows it: the path inside the preset folder.
+        const auto fullPath = target.getFullPathName();
+        const int length = fullPath.length() - folder.getFullPathName().length() - 1;
+        const auto name = length > 0 ? fullPath.getLastCharacters (length) : juce::String();
+
+        overwritePresetComponent_->targetPresetFile = fullPath;
+        overwritePresetComponent_->setMessage ("Are you sure you want to overwrite this preset?\n\n\"" + name + "\"");
+        overwritePresetComponent_->showDialog (twoButtons, warningIcon);
+        return;
+    }
+
+    ensurePresetFolder (*locations);
+    savePresetBrowser_->showDialog();
+}
+
+void SolmiraHX2719AudioProcessorEditor::loadPreviousPreset()
+{
+    presetMenu_->selectPreviousItem();
+    loadCurrentPresetAfterSelection();
+}
+
+void SolmiraHX2719AudioProcessorEditor::loadNextPreset()
+{
+    presetMenu_->selectNextItem();
+    loadCurrentPresetAfterSelection();
+}
+
+void SolmiraHX2719AudioProcessorEditor::loadSelectedPreset()
+{
+    loadCurrentPresetAfterSelection();
+}
+
+void SolmiraHX2719AudioProcessorEditor::loadCurrentPresetAfterSelection()
+{
+    processor.setCurrentPresetPath (presetMenu_->getCurrentFile());
+    const auto path = processor.getCurrentPresetPath();
+
+    // A newer preset's values are applied all the same; the user is told why it may sound different.
+    if (presetMenu_->loadPreset (&processor, path) == PatchLoadResult::newerVersion)
+    {
+        alert_->setMessage ("\"" + path + "\"\nwas made using a newer version of " + ProductInfo::name
+                            + ".\nTo use this preset correctly, please install the newest version from: "
+                            + downloadAddress);
+        alert_->showDialog (oneButton, warningIcon);
+    }
+
+    processor.parametersChanged = true;
+    processor.programChanged = true;
+    processor.updateHostDisplay();
+}
+
+void SolmiraHX2719AudioProcessorEditor::toggleABChannel()
+{
+    // The switch has flipped itself already; it and the copy button are set
+    // here, so channelChanged is not raised.
+    const int channel = abButton_->getToggleState() ? 1 : 0;
+    presetMenu_->setCurrentFile (processor.getPresetPath (channel));
+    abCopyButton_->setImage (copyImageFor (channel != 0));
+    processor.selectABSet (channel);
+}
+
+void SolmiraHX2719AudioProcessorEditor::copyABChannel()
+{
+    // Copies the shown set onto the other; the active set keeps its values, so
+    // no parameter changes and nobody is told.
+    processor.copyActiveSetOntoOther();
+}
+
+void SolmiraHX2719AudioProcessorEditor::bypassButtonChanged()
+{
+    // The parameter may have moved to the new state since the last refresh.
+    const bool on = bypassButton_->getToggleState();
+    if (on != processor.onBypassParameter->get())
+        processor.onBypassParameter->setValueNotifyingHost (on ? 1.0f : 0.0f);
+}
+
+void SolmiraHX2719AudioProcessorEditor::stereoOnButtonChanged()
+{
+    const bool on = stereoOnButton_->getToggleState();
+    if (on != processor.stereoOnParameter->get())
+        processor.stereoOnParameter->setValueNotifyingHost (on ? 1.0f : 0.0f);
+}
+
+void SolmiraHX2719AudioProcessorEditor::showAboutScreen()
+{
+    aboutContainer_->setVersionText (juce::String (ProductInfo::version) + " (64bit)");
+    aboutContainer_->showDialog();
+}

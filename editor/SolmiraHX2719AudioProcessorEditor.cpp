@@ -1,0 +1,237 @@
+#include "SolmiraHX2719AudioProcessorEditor.h"
+#include "EditorSettings.h"
+#include "../widgets/ZendraImages.h"
+
+namespace
+{
+    constexpr int refreshPeriodMs = 50;
+    constexpr int rotaryKnobFrames = 101;
+    constexpr int typeSelectorFrames = 5;
+    constexpr double typeStep = 0.25;
+    constexpr double knobResetValue = 0.5;
+
+    /** The printed type names the shortcut hot spots lie over, top to bottom. */
+    constexpr int shortcutTop = 229;
+    constexpr int shortcutPitch = 16;
+} // namespace
+
+SolmiraHX2719AudioProcessorEditor::SolmiraHX2719AudioProcessorEditor (SolmiraHX2719AudioProcessor& p)
+    : SolmiraHX2719AudioProcessorEditor (p, std::make_shared<PresetLocations>())
+{
+}
+
+SolmiraHX2719AudioProcessorEditor::SolmiraHX2719AudioProcessorEditor (SolmiraHX2719AudioProcessor& p,
+                                                                      std::shared_ptr<const PresetLocations> l)
+    : juce::AudioProcessorEditor (p),
+      processor (p),
+      locations (std::move (l))
+{
+    jassert (locations != nullptr);
+    openExternally = [] (const juce::String& target)
+    {
+        if (juce::URL::isProbablyAWebsiteURL (target))
+            juce::URL (target).launchInDefaultBrowser();
+        else
+            juce::File (target).startAsProcess();
+    };
+
+    // The widgets draw with the default look-and-feel; none gets one of its own.
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+
+    v100Copied = readSettingsFile (*locations);
+    v100Copied = copyFactoryPresetsOnce (*locations, v100Copied);
+
+    backgroundImage = ZendraImages::editorBackground();
+
+    // Construction order is stacking order: the overlays come last and cover everything.
+    buildKickButton (fileButton_, "fileButton_", ZendraImages::optionsButton(), [this] { showOptionsMenu(); });
+    buildKickButton (presetDecButton_, "presetDecButton_", ZendraImages::presetPrevious(), [this] { loadPreviousPreset(); });
+    buildKickButton (presetIncButton_, "presetIncButton_", ZendraImages::presetNext(), [this] { loadNextPreset(); });
+
+    presetMenu_ = std::make_unique<ZendraPresetMenu> ("presetMenu_");
+    presetMenu_->setRootFolder (locations->userPresetFolder().getFullPathName());
+    presetMenu_->setWildcard ("*.zspr");
+    presetMenu_->setCurrentFile (processor.getCurrentPresetPath());
+    presetMenu_->setColour (juce::Label::textColourId, juce::Colour (0xff000000));
+    presetMenu_->onTextChange = [this] { loadSelectedPreset(); };
+    addAndMakeVisible (*presetMenu_);
+
+    const bool setBActive = processor.getProgram (processor.getCurrentProgram()).getActiveChannel() != 0;
+    abButton_ = std::make_unique<Zendra2StateButton> ("abButton_");
+    abButton_->setImage (ZendraImages::abSwitch());
+    abButton_->setToggleState (setBActive, juce::dontSendNotification);
+    abButton_->onClick = [this] { toggleABChannel(); };
+    addAndMakeVisible (*abButton_);
+
+    buildKickButton (abCopyButton_, "abCopyButton_", copyImageFor (setBActive), [this] { copyABChannel(); });
+
+    bypassButton_ = std::make_unique<Zendra4StateButton3PDT> ("bypassButton_");
+    bypassButton_->setImage (ZendraImages::footswitch());
+    bypassButton_->setToggleState (processor.onBypassParameter->get(), juce::dontSendNotification);
+    bypassButton_->onClick = [this] { bypassButtonChanged(); };
+    addAndMakeVisible (*bypassButton_);
+
+    stereoOnButton_ = std::make_unique<Zendra2StateButton> ("stereoOnButton_");
+    stereoOnButton_->setImage (ZendraImages::stereoButton());
+    stereoOnButton_->setToggleState (processor.stereoOnParameter->get(), juce::dontSendNotification);
+    stereoOnButton_->onClick = [this] { stereoOnButtonChanged(); };
+    addAndMakeVisible (*stereoOnButton_);
+
+    buildRotaryKnob (reverbKnob_, "reverbKnob_", ZendraImages::reverbKnob(), processor.reverbParameter);
+    buildRotaryKnob (toneKnob_, "toneKnob_", ZendraImages::toneKnob(), processor.toneParameter);
+    buildRotaryKnob (wetLevelKnob_, "wetLevelKnob_", ZendraImages::wetLevelKnob(), processor.wetLevelParameter);
+    buildRotaryKnob (dryLevelKnob_, "dryLevelKnob_", ZendraImages::dryLevelKnob(), processor.dryLevelParameter);
+
+    // Five positions; no double-click reset, a type has no middle.
+    typeKnob_ = std::make_unique<ZendraKnob> ("typeKnob_");
+    typeKnob_->setRange (0.0, 1.0, typeStep);
+    typeKnob_->setImage (ZendraImages::typeSelector(), typeSelectorFrames);
+    typeKnob_->setValue (processor.reverbTypeParameter->getIndex() * typeStep, juce::dontSendNotification);
+    typeKnob_->onValueChange = [this]
+    {
+        *processor.reverbTypeParameter = juce::roundToInt (typeKnob_->getValue() / typeStep);
+    };
+    addAndMakeVisible (*typeKnob_);
+
+    std::unique_ptr<Zendra2StateKickButton>* shortcuts[] = { &type1ShortcutButton_, &type2ShortcutButton_,
+                                                             &type3ShortcutButton_, &type4ShortcutButton_,
+                                                             &type5ShortcutButton_ };
+    for (int type = 0; type < (int) std::size (shortcuts); ++type)
+        buildKickButton (*shortcuts[type], "type" + juce::String (type + 1) + "ShortcutButton_", {},
+                         [this, type] { *processor.reverbTypeParameter = type; });
+
+    buildKickButton (aboutShowButton_, "aboutShowButton_", {}, [this] { showAboutScreen(); });
+
+    buildOverlays();
+
+    // The first tick refreshes every widget and starts the preset menu's resynchronisation.
+    processor.parametersChanged = true;
+    processor.channelChanged = true;
+    processor.programChanged = true;
+    resyncActive = true;
+    resyncCount = 0;
+    setSize (backgroundImage.getWidth(), backgroundImage.getHeight());
+    startTimer (refreshPeriodMs);
+}
+
+SolmiraHX2719AudioProcessorEditor::~SolmiraHX2719AudioProcessorEditor()
+{
+    // Widgets go first, in reverse construction order, while the look-and-feel still exists.
+    aboutContainer_.reset();
+    aboutShowButton_.reset();
+    alert_.reset();
+    overwritePresetComponent_.reset();
+    savePresetBrowser_.reset();
+    type5ShortcutButton_.reset();
+    type4ShortcutButton_.reset();
+    type3ShortcutButton_.reset();
+    type2ShortcutButton_.reset();
+    type1ShortcutButton_.reset();
+    dryLevelKnob_.reset();
+    wetLevelKnob_.reset();
+    toneKnob_.reset();
+    reverbKnob_.reset();
+    stereoOnButton_.reset();
+    typeKnob_.reset();
+    bypassButton_.reset();
+    abCopyButton_.reset();
+    abButton_.reset();
+    presetMenu_.reset();
+    presetIncButton_.reset();
+    presetDecButton_.reset();
+    fileButton_.reset();
+
+    writeSettingsFile (*locations, v100Copied);
+    stopTimer();
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
+void SolmiraHX2719AudioProcessorEditor::paint (juce::Graphics& g)
+{
+    g.drawImageAt (backgroundImage, 0, 0);
+}
+
+void SolmiraHX2719AudioProcessorEditor::resized()
+{
+    // Before the constructor has built everything, setSize has nothing to place.
+    if (aboutContainer_ == nullptr)
+        return;
+
+    fileButton_->setBounds (4, 3, 60, 29);
+    presetDecButton_->setBounds (262, 3, 29, 29);
+    presetIncButton_->setBounds (291, 3, 29, 29);
+    presetMenu_->setBounds (67, 3, 192, 26);
+    abButton_->setBounds (105, 37, 37, 19);
+    abCopyButton_->setBounds (165, 33, 70, 24);
+    bypassButton_->setBounds (238, 357, 55, 96);
+    stereoOnButton_->setBounds (265, 63, 53, 20);
+    reverbKnob_->setBounds (16, 122, 64, 64);
+    toneKnob_->setBounds (92, 122, 64, 64);
+    wetLevelKnob_->setBounds (169, 122, 64, 64);
+    dryLevelKnob_->setBounds (245, 122, 64, 64);
+    typeKnob_->setBounds (8, 256, 101, 109);
+
+    Zendra2StateKickButton* shortcuts[] = { type1ShortcutButton_.get(), type2ShortcutButton_.get(),
+                                            type3ShortcutButton_.get(), type4ShortcutButton_.get(),
+                                            type5ShortcutButton_.get() };
+    for (int type = 0; type < (int) std::size (shortcuts); ++type)
+        shortcuts[type]->setBounds (105, shortcutTop + type * shortcutPitch, 54, 13);
+
+    aboutShowButton_->setBounds (15, 379, 109, 58);
+    for (juce::Component* overlay : { (juce::Component*) aboutContainer_.get(), (juce::Component*) savePresetBrowser_.get(),
+                                      (juce::Component*) overwritePresetComponent_.get(), (juce::Component*) alert_.get() })
+        overlay->setBounds (getLocalBounds());
+}
+
+void SolmiraHX2719AudioProcessorEditor::buildKickButton (std::unique_ptr<Zendra2StateKickButton>& button,
+                                                         const juce::String& name, const juce::Image& image,
+                                                         std::function<void()> onClick)
+{
+    button = std::make_unique<Zendra2StateKickButton> (name);
+    if (image.isValid())
+        button->setImage (image);
+    button->onClick = std::move (onClick);
+    addAndMakeVisible (*button);
+}
+
+void SolmiraHX2719AudioProcessorEditor::buildRotaryKnob (std::unique_ptr<ZendraKnob>& knob, const juce::String& name,
+                                                         const juce::Image& strip, juce::AudioParameterFloat* parameter)
+{
+    knob = std::make_unique<ZendraKnob> (name);
+    knob->setImage (strip, rotaryKnobFrames);
+    knob->setValue (parameter->get(), juce::dontSendNotification);
+    knob->setDoubleClickReturnValue (true, knobResetValue);
+
+    // The knob's 0..1 range is the parameter's, so its value is the parameter value;
+    // the parameter's own assignment notifies only when the value differs.
+    auto* k = knob.get();
+    knob->onValueChange = [k, parameter] { *parameter = (float) k->getValue(); };
+    addAndMakeVisible (*knob);
+}
+
+void SolmiraHX2719AudioProcessorEditor::buildOverlays()
+{
+    aboutContainer_ = std::make_unique<ZendraSplashScreen> ("aboutContainer_");
+    addChildComponent (*aboutContainer_);
+
+    // The editor itself is never modal, so the overlays have no modal parent to hand back to.
+    savePresetBrowser_ = std::make_unique<ZendraPresetBrowser> ("savePresetBrowser_", "Save",
+                                                                locations->userPresetFolder(), "*.zspr",
+                                                                &processor, presetMenu_.get());
+    addChildComponent (*savePresetBrowser_);
+    savePresetBrowser_->setParentIsModal (false);
+
+    overwritePresetComponent_ = std::make_unique<ZendraOverwriteComponent> ("overwritePresetComponent_",
+                                                                            &processor, presetMenu_.get());
+    addChildComponent (*overwritePresetComponent_);
+    overwritePresetComponent_->setParentIsModal (false);
+
+    alert_ = std::make_unique<ZendraAlertComponent> ("alert_");
+    addChildComponent (*alert_);
+    alert_->setParentIsModal (false);
+}
+
+juce::Image SolmiraHX2719AudioProcessorEditor::copyImageFor (bool setBActive) const
+{
+    return setBActive ? ZendraImages::copyBToA() : ZendraImages::copyAToB();
+}

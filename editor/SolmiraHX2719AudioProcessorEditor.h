@@ -1,0 +1,121 @@
+#pragma once
+
+#include "PresetLocations.h"
+#include "../processor/SolmiraHX2719AudioProcessor.h"
+#include "../widgets/LookAndFeel_ZendraJ5.h"
+#include "../widgets/ZendraAlertComponent.h"
+#include "../widgets/ZendraButtons.h"
+#include "../widgets/ZendraKnob.h"
+#include "../widgets/ZendraPresetBrowser.h"
+#include "../widgets/ZendraPresetMenu.h"
+#include "../widgets/ZendraSplashScreen.h"
+#include <functional>
+#include <memory>
+
+/** The plug-in's window: a fixed 325 x 454 panel of image widgets over one
+    background picture.
+
+    It polls, it does not listen: widgets write the parameters from their own
+    callbacks, and a 50 ms timer reads the processor's change flags and sets
+    the widgets without notification. No parameter attachment and no processor
+    or parameter listener is registered, so nothing here runs on the thread
+    that automates a parameter. */
+class SolmiraHX2719AudioProcessorEditor final : public juce::AudioProcessorEditor,
+                                                private juce::Timer
+{
+public:
+    /** The editor the host opens: files live at the platform's locations. */
+    explicit SolmiraHX2719AudioProcessorEditor (SolmiraHX2719AudioProcessor& processor);
+
+    /** The same editor with its files elsewhere (tests use temporary folders). */
+    SolmiraHX2719AudioProcessorEditor (SolmiraHX2719AudioProcessor& processor,
+                                       std::shared_ptr<const PresetLocations> locations);
+
+    ~SolmiraHX2719AudioProcessorEditor() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    /** One refresh tick; the timer calls it every 50 ms. */
+    void timerCallback() override;
+
+    // Actions behind the widgets and the options menu.
+    void showOptionsMenu();
+    void handleOptionMenuAction (int itemId);
+    void loadPreviousPreset();
+    void loadNextPreset();
+    void loadSelectedPreset();
+    void toggleABChannel();
+    void copyABChannel();
+    void bypassButtonChanged();
+    void stereoOnButtonChanged();
+    void showAboutScreen();
+
+    /** Options menu item ids. */
+    enum OptionMenuItem
+    {
+        savePresetItem = 1,
+        savePresetAsItem,
+        goToPresetFolderItem,
+        userManualItem,
+        websiteItem
+    };
+
+    /** Opens a file with the system shell or an address in the browser. Tests
+        replace it so that nothing is launched. */
+    std::function<void (const juce::String& fileOrAddress)> openExternally;
+
+    static const char* const websiteAddress;
+    static const char* const downloadAddress;
+
+    const PresetLocations& getLocations() const noexcept { return *locations; }
+    bool isV100Copied() const noexcept { return v100Copied; }
+
+private:
+    void buildKickButton (std::unique_ptr<Zendra2StateKickButton>& button, const juce::String& name,
+                          const juce::Image& image, std::function<void()> onClick);
+    void buildRotaryKnob (std::unique_ptr<ZendraKnob>& knob, const juce::String& name,
+                          const juce::Image& strip, juce::AudioParameterFloat* parameter);
+    void buildOverlays();
+    void savePreset();
+    void loadCurrentPresetAfterSelection();
+    void resyncPresetMenu();
+    void refreshWidgetsFromParameters();
+    void refreshABSwitch();
+    juce::Image copyImageFor (bool setBActive) const;
+
+    // Declared first so that it outlives every widget that draws with it.
+    LookAndFeel_ZendraJ5 lookAndFeel;
+    SolmiraHX2719AudioProcessor& processor;
+    std::shared_ptr<const PresetLocations> locations;
+    bool v100Copied = false;
+    juce::Image backgroundImage;
+    bool resyncActive = false;
+    int resyncCount = 0;
+
+    std::unique_ptr<Zendra2StateKickButton> fileButton_;
+    std::unique_ptr<Zendra2StateKickButton> presetDecButton_;
+    std::unique_ptr<Zendra2StateKickButton> presetIncButton_;
+    std::unique_ptr<ZendraPresetMenu> presetMenu_;
+    std::unique_ptr<Zendra2StateButton> abButton_;
+    std::unique_ptr<Zendra2StateKickButton> abCopyButton_;
+    std::unique_ptr<Zendra4StateButton3PDT> bypassButton_;
+    std::unique_ptr<ZendraKnob> typeKnob_;
+    std::unique_ptr<Zendra2StateButton> stereoOnButton_;
+    std::unique_ptr<ZendraKnob> reverbKnob_;
+    std::unique_ptr<ZendraKnob> toneKnob_;
+    std::unique_ptr<ZendraKnob> wetLevelKnob_;
+    std::unique_ptr<ZendraKnob> dryLevelKnob_;
+    std::unique_ptr<Zendra2StateKickButton> type1ShortcutButton_;
+    std::unique_ptr<Zendra2StateKickButton> type2ShortcutButton_;
+    std::unique_ptr<Zendra2StateKickButton> type3ShortcutButton_;
+    std::unique_ptr<Zendra2StateKickButton> type4ShortcutButton_;
+    std::unique_ptr<Zendra2StateKickButton> type5ShortcutButton_;
+    std::unique_ptr<ZendraPresetBrowser> savePresetBrowser_;
+    std::unique_ptr<ZendraOverwriteComponent> overwritePresetComponent_;
+    std::unique_ptr<ZendraAlertComponent> alert_;
+    std::unique_ptr<Zendra2StateKickButton> aboutShowButton_;
+    std::unique_ptr<ZendraSplashScreen> aboutContainer_;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SolmiraHX2719AudioProcessorEditor)
+};

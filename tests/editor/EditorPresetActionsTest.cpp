@@ -1,0 +1,157 @@
+#include "EditorTestSupport.h"
+#include "processor/ProductInfo.h"
+
+// The preset actions: previous and next through the folder tree, the pick
+// from the menu, Save Preset and Save Preset As, and the newer-version message.
+
+using EditorTest::EditorFixture;
+using Processor = SolmiraHX2719AudioProcessor;
+
+class EditorPresetActions : public EditorFixture
+{
+protected:
+    /** Presets told apart by their reverb value, in the menu's order: sub-folders first. */
+    void installPresets()
+    {
+        const std::pair<const char*, float> presets[] = { { "Hall/Big.zspr", 0.1f }, { "Room/Tight.zspr", 0.2f },
+                                                          { "Alpha.zspr", 0.3f },    { "Init.zspr", 0.5f },
+                                                          { "Zulu.zspr", 0.7f } };
+        for (const auto& [path, reverb] : presets)
+        {
+            setParameter (Processor::reverbIndex, reverb);
+            savePreset (path);
+        }
+        setParameter (Processor::reverbIndex, 0.5f);
+    }
+
+    juce::String labelText (const juce::String& panel) const
+    {
+        for (auto* child : widget<juce::Component> (panel).getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                return label->getText();
+        return {};
+    }
+};
+
+TEST_F (EditorPresetActions, PreviousAndNextStepThroughTheTreeAndWrapAround)
+{
+    installPresets();
+    openEditor();
+    settle();
+    ASSERT_EQ (processor.getCurrentPresetPath(), "Init.zspr");
+
+    struct Step
+    {
+        bool next;
+        const char* path;
+        float reverb;
+    };
+    // Init is fourth of five: two steps forward wrap to the first, two back wrap to the last.
+    const Step steps[] = { { true, "Zulu.zspr", 0.7f },        { true, "Hall\\Big.zspr", 0.1f },
+                           { true, "Room\\Tight.zspr", 0.2f }, { false, "Hall\\Big.zspr", 0.1f },
+                           { false, "Zulu.zspr", 0.7f },       { false, "Init.zspr", 0.5f } };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.path);
+        host.reset();
+        if (step.next)
+            editor->loadNextPreset();
+        else
+            editor->loadPreviousPreset();
+
+        EXPECT_EQ (processor.getCurrentPresetPath(), step.path);
+        EXPECT_NEAR (parameter (Processor::reverbIndex), step.reverb, 1e-5f);
+        EXPECT_TRUE (processor.parametersChanged && processor.programChanged);
+        EXPECT_GE (host.displayUpdates, 1);
+
+        editor->timerCallback();
+        EXPECT_NEAR (widget<ZendraKnob> ("reverbKnob_").getValue(), step.reverb, 1e-5);
+        EXPECT_EQ (widget<ZendraPresetMenu> ("presetMenu_").getText(),
+                   juce::File::createFileWithoutCheckingPath (juce::String (step.path).replace ("\\", "/")).getFileNameWithoutExtension());
+        EXPECT_FALSE (widget<juce::Component> ("alert_").isVisible());
+    }
+}
+
+TEST_F (EditorPresetActions, SavePresetOverAnExistingFileAsksWithItsPathInsideThePresetFolder)
+{
+    installPresets();
+    processor.setCurrentPresetPath ("Room\\Tight.zspr");
+    openEditor();
+    settle();
+
+    editor->handleOptionMenuAction (SolmiraHX2719AudioProcessorEditor::savePresetItem);
+
+    auto& overwrite = widget<ZendraOverwriteComponent> ("overwritePresetComponent_");
+    EXPECT_TRUE (overwrite.isVisible());
+    EXPECT_FALSE (widget<juce::Component> ("savePresetBrowser_").isVisible());
+    const auto target = folders.presetFolder().getChildFile ("Room/Tight.zspr");
+    EXPECT_EQ (overwrite.targetPresetFile, target.getFullPathName());
+    EXPECT_EQ (labelText ("overwritePresetComponent_"),
+               "Are you sure you want to overwrite this preset?\n\n\"Room" + juce::String (juce::File::getSeparatorString())
+                   + "Tight.zspr\"");
+}
+
+TEST_F (EditorPresetActions, SavePresetWithoutAnExistingFileOpensTheBrowserInACreatedFolder)
+{
+    struct Case
+    {
+        const char* currentPath;
+        int item;
+    };
+    // No file behind the current path, no path at all, a folder, and Save Preset As always.
+    const Case cases[] = { { "Missing.zspr", SolmiraHX2719AudioProcessorEditor::savePresetItem },
+                           { "", SolmiraHX2719AudioProcessorEditor::savePresetItem },
+                           { "Room", SolmiraHX2719AudioProcessorEditor::savePresetItem },
+                           { "Init.zspr", SolmiraHX2719AudioProcessorEditor::savePresetAsItem } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.currentPath);
+        folders.presetFolder().deleteRecursively();
+        if (juce::String (c.currentPath) == "Room")
+            folders.presetFolder().getChildFile ("Room").createDirectory();
+        processor.setCurrentPresetPath (c.currentPath);
+        openEditor();
+
+        editor->handleOptionMenuAction (c.item);
+        EXPECT_TRUE (folders.presetFolder().isDirectory());
+        EXPECT_TRUE (widget<juce::Component> ("savePresetBrowser_").isVisible());
+        EXPECT_FALSE (widget<juce::Component> ("overwritePresetComponent_").isVisible());
+        editor.reset();
+    }
+}
+
+TEST_F (EditorPresetActions, APresetOfANewerVersionIsLoadedAndExplained)
+{
+    installPresets();
+    setParameter (Processor::toneIndex, 0.9f);
+    const auto file = savePreset ("Future.zspr");
+    setParameter (Processor::toneIndex, 0.5f);
+    ASSERT_TRUE (file.replaceWithText (file.loadFileAsString().replace ("presetVersion=\"1.0\"", "presetVersion=\"2.0\"")));
+
+    openEditor();
+    settle();
+    editor->loadPreviousPreset(); // Future sorts before Init
+    ASSERT_EQ (processor.getCurrentPresetPath(), "Future.zspr");
+
+    EXPECT_NEAR (parameter (Processor::toneIndex), 0.9f, 1e-5f);
+    EXPECT_TRUE (widget<juce::Component> ("alert_").isVisible());
+    EXPECT_EQ (labelText ("alert_"), "\"Future.zspr\"\nwas made using a newer version of Solmira HX2719.\n"
+                                     "To use this preset correctly, please install the newest version from: "
+                                         + juce::String (SolmiraHX2719AudioProcessorEditor::downloadAddress));
+    EXPECT_TRUE (juce::String (SolmiraHX2719AudioProcessorEditor::downloadAddress).startsWith ("https://www.example.com/"));
+}
+
+TEST_F (EditorPresetActions, APresetOfAnotherProductShowsNoMessage)
+{
+    installPresets();
+    const auto file = folders.presetFolder().getChildFile ("Alpha.zspr");
+    ASSERT_TRUE (file.replaceWithText (file.loadFileAsString().replace (ProductInfo::productIdentifier, "com.example.other")));
+
+    openEditor();
+    settle();
+    editor->loadPreviousPreset(); // Alpha sorts before Init
+
+    EXPECT_EQ (processor.getCurrentPresetPath(), "Alpha.zspr");
+    EXPECT_NEAR (parameter (Processor::reverbIndex), 0.5f, 1e-5f); // not Alpha's 0.3
+    EXPECT_FALSE (widget<juce::Component> ("alert_").isVisible());
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "editor/SolmiraHX2719AudioProcessorEditor.h"
+#include <gtest/gtest.h>
+#include <atomic>
+#include "XDisplayCapture.h" // last: it undoes Xlib's macros
+
+/** Fixtures for the editor's in-process tests: a processor, the editor's
+    files in temporary folders (never the real home or /opt) and a stand-in
+    host that counts what it is told. */
+namespace EditorTest
+{
+    /** The host's side of the processor: counts parameter changes and display updates. */
+    struct HostCounter final : public juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+        {
+            ++parameterChanges;
+            lastIndex = index;
+            lastValue = value;
+        }
+
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override { ++displayUpdates; }
+
+        void reset()
+        {
+            parameterChanges = 0;
+            displayUpdates = 0;
+            lastIndex = -1;
+        }
+
+        std::atomic<int> parameterChanges { 0 };
+        std::atomic<int> displayUpdates { 0 };
+        std::atomic<int> lastIndex { -1 };
+        std::atomic<float> lastValue { 0.0f };
+    };
+
+    /** A user documents folder and a common application data folder of their own. */
+    struct TemporaryFolders final
+    {
+        TemporaryFolders()
+        {
+            documents.createDirectory();
+            common.createDirectory();
+        }
+
+        ~TemporaryFolders() { root.deleteRecursively(); }
+
+        std::shared_ptr<const PresetLocations> locations() const
+        {
+            return std::make_shared<FolderPresetLocations> (documents, common);
+        }
+
+        juce::File presetFolder() const { return documents.getChildFile ("Zendra/Presets/SolmiraHX2719"); }
+        juce::File manualFile() const { return common.getChildFile ("Zendra/User Manuals/SolmiraHX2719 Manual.pdf"); }
+
+        const juce::File root { juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                    .getNonexistentChildFile ("solmira-editor-test", {}, false) };
+        const juce::File documents { root.getChildFile ("Documents") };
+        const juce::File common { root.getChildFile ("opt") };
+    };
+
+    /** A processor, a host counting its notices and the editor's folders; the
+        editor is built by the test (after it has set the processor up). */
+    class EditorFixture : public ::testing::Test
+    {
+    protected:
+        EditorFixture() { processor.addListener (&host); }
+
+        ~EditorFixture() override
+        {
+            editor.reset();
+            processor.removeListener (&host);
+        }
+
+        SolmiraHX2719AudioProcessorEditor& openEditor()
+        {
+            editor = std::make_unique<SolmiraHX2719AudioProcessorEditor> (processor, folders.locations());
+            editor->openExternally = [this] (const juce::String& target) { opened.add (target); };
+            return *editor;
+        }
+
+        template <typename WidgetType>
+        WidgetType& widget (const juce::String& name) const
+        {
+            for (auto* child : editor->getChildren())
+                if (child->getName() == name)
+                    if (auto* w = dynamic_cast<WidgetType*> (child))
+                        return *w;
+            ADD_FAILURE() << "no widget " << name;
+            throw std::runtime_error ("missing widget");
+        }
+
+        /** Writes the processor's current set as a preset file inside the preset folder. */
+        juce::File savePreset (const juce::String& relativePath) const
+        {
+            const auto file = folders.presetFolder().getChildFile (relativePath);
+            EXPECT_TRUE (processor.savePresetFile (file)) << file.getFullPathName();
+            return file;
+        }
+
+        void setParameter (int index, float value) { processor.getParameters()[index]->setValueNotifyingHost (value); }
+        float parameter (int index) const { return processor.getParameters()[index]->getValue(); }
+
+        /** Ticks until the preset menu's resynchronisation after opening has run out. */
+        void settle()
+        {
+            for (int i = 0; i < 4; ++i)
+                editor->timerCallback();
+        }
+
+        TemporaryFolders folders;
+        SolmiraHX2719AudioProcessor processor;
+        HostCounter host;
+        std::unique_ptr<SolmiraHX2719AudioProcessorEditor> editor;
+        juce::StringArray opened;
+    };
+} // namespace EditorTest

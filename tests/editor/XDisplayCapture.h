@@ -1,0 +1,111 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+/** The X server's own pixels of a rectangle of the screen, as a person sees
+    them (every window that lies there, embedded plug-in windows included). */
+namespace XDisplayCapture
+{
+    /** The display the tests run on, or null when there is none. */
+    struct Connection final
+    {
+        Connection() : display (XOpenDisplay (nullptr)) {}
+        ~Connection()
+        {
+            if (display != nullptr)
+                XCloseDisplay (display);
+        }
+
+        ::Display* get() const noexcept { return display; }
+
+        ::Display* display;
+
+        JUCE_DECLARE_NON_COPYABLE (Connection)
+    };
+
+    /** JUCE looks the window manager's atoms up without creating them; on a
+        bare Xvfb no window manager has, and JUCE's first window then asks the
+        server about atom 0 and the process dies of a BadAtom error. Creating
+        them before JUCE opens its display avoids that. The connection stays
+        open, since the server forgets its atoms when its last client leaves. */
+    struct WindowManagerAtoms final : public ::testing::Environment
+    {
+        void SetUp() override
+        {
+            if (connection.get() == nullptr)
+                return;
+            for (const char* name : { "WM_STATE", "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW",
+                                      "WM_CHANGE_STATE", "_NET_WM_PING", "_NET_WM_WINDOW_TYPE",
+                                      "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" })
+                XInternAtom (connection.get(), name, False);
+            XSync (connection.get(), False);
+        }
+
+        Connection connection;
+    };
+
+    /** Registered once per test executable that includes this header. */
+    inline auto* const windowManagerAtoms = ::testing::AddGlobalTestEnvironment (new WindowManagerAtoms());
+
+    inline int shiftOf (unsigned long mask)
+    {
+        int shift = 0;
+        while (mask != 0 && (mask & 1) == 0)
+        {
+            mask >>= 1;
+            ++shift;
+        }
+        return shift;
+    }
+
+    inline juce::uint8 channel (unsigned long pixel, unsigned long mask)
+    {
+        if (mask == 0)
+            return 0;
+        const auto value = (pixel & mask) >> shiftOf (mask);
+        const auto maximum = mask >> shiftOf (mask);
+        return (juce::uint8) ((value * 255u) / maximum);
+    }
+
+    /** Reads the screen rectangle (in screen pixels) from the root window; an
+        invalid image when the rectangle is off screen or the read fails. */
+    inline juce::Image grab (const Connection& display, juce::Rectangle<int> area)
+    {
+        auto* d = display.get();
+        if (d == nullptr || area.isEmpty())
+            return {};
+
+        XImage* x = XGetImage (d, DefaultRootWindow (d), area.getX(), area.getY(),
+                               (unsigned int) area.getWidth(), (unsigned int) area.getHeight(),
+                               AllPlanes, ZPixmap);
+        if (x == nullptr)
+            return {};
+
+        juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+        for (int py = 0; py < area.getHeight(); ++py)
+        {
+            for (int px = 0; px < area.getWidth(); ++px)
+            {
+                const auto pixel = XGetPixel (x, px, py);
+                image.setPixelAt (px, py, juce::Colour (channel (pixel, x->red_mask),
+                                                        channel (pixel, x->green_mask),
+                                                        channel (pixel, x->blue_mask)));
+            }
+        }
+
+        XDestroyImage (x);
+        return image;
+    }
+} // namespace XDisplayCapture
+
+// Xlib's macros would clash with names in JUCE and GoogleTest.
+#undef Bool
+#undef Status
+#undef None
+#undef True
+#undef False
+#undef Always
+#undef Success
