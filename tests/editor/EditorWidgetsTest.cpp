@@ -66,7 +66,9 @@ TEST_F (EditorWidgets, EachKnobWritesItsParameterAndDoubleClickReturnsToTheMiddl
         for (int i = Processor::reverbIndex; i < Processor::numHostParameters; ++i)
         {
             if (i != c.index)
+            {
                 EXPECT_FLOAT_EQ (parameter (i), i < c.index ? 0.8f : 0.5f) << i;
+            }
         }
 
         host.reset();
