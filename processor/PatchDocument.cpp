@@ -19,7 +19,7 @@ namespace
         document.createNewChildElement ("DeviceName")->addTextElement (productName);
         auto* properties = document.createNewChildElement (propertiesTag);
         properties->setAttribute ("deviceProductID", ProductInfo::productIdentifier);
-        properties->setAttribute ("deviceVersion", "1.1.0");
+        properties->setAttribute ("deviceVersion", ProductInfo::version);
         properties->setAttribute ("presetVersion", "1.0");
         return *properties;
     }

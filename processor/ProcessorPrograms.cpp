@@ -38,25 +38,11 @@ void SolmiraHX2719AudioProcessor::setCurrentProgram (int index)
     if (! isProgramIndex (index))
         return;
 
-    // One resynchronisation at a time: another thread's could otherwise resume
-    // processing while this one is still pushing values and resetting the engine.
-    const juce::ScopedLock resync (resyncLock);
-    currentProgram = index;
-
-    // Blocks output silence while the values go in and the engine is resynchronised;
-    // with enginesSynced false the pushes start no crossfade and send no notice.
-    suspendProcessing (true);
-    setEnginesSynced (false);
-
-    const auto& program = programs[(size_t) index];
-    const int set = program.getActiveChannel();
-    for (int i = 0; i < (int) parameterRecords.size(); ++i)
-        setParameterValue (i, program.getValue (set, i));
-
-    if (isPrepared())
-        syncEngines (false);
-
-    suspendProcessing (false);
+    {
+        const juce::ScopedLock resync (resyncLock);
+        currentProgram = index;
+        pushLiveSetAndResync();
+    }
 
     parametersChanged = true;
     channelChanged = true;

@@ -1,4 +1,5 @@
 #include "SolmiraHX2719AudioProcessor.h"
+#include "ProductInfo.h"
 
 SolmiraHX2719AudioProcessor::SolmiraHX2719AudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -33,13 +34,7 @@ SolmiraHX2719AudioProcessor::~SolmiraHX2719AudioProcessor()
 
 const juce::String SolmiraHX2719AudioProcessor::getName() const
 {
-    return "Solmira HX2719";
-}
-
-juce::AudioProcessorEditor* SolmiraHX2719AudioProcessor::createEditor()
-{
-    // The framework's generic parameter view stands in until the editor exists.
-    return new juce::GenericAudioProcessorEditor (*this);
+    return ProductInfo::name;
 }
 
 juce::int32 SolmiraHX2719AudioProcessor::getAAXPluginIDForMainBusConfig (const juce::AudioChannelSet& mainInputLayout,
@@ -56,9 +51,4 @@ juce::int32 SolmiraHX2719AudioProcessor::getAAXPluginIDForMainBusConfig (const j
     if (mainOutputLayout == juce::AudioChannelSet::stereo())
         return base + 1;
     return base;
-}
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new SolmiraHX2719AudioProcessor();
 }

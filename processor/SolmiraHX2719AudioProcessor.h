@@ -124,6 +124,20 @@ public:
     juce::String getPresetPath (int channel) const;
     float getStoredProgramValue (int index) const;
 
+    /** Makes set (0 A, 1 B; others are kept to A or B) the current program's
+        live set: its stored values go to the parameters, each with the host
+        told, while processing is suspended and the engines hear no change
+        notice; then the current engine alone is resynchronised (when
+        prepared), parametersChanged and programChanged are raised (not
+        channelChanged: the caller shows the set itself) and the host's
+        display is updated once. */
+    void selectABSet (int set);
+
+    /** Copies the current program's live set onto its other set: the seven
+        stored values only. The parameters, the preset paths and the flags
+        stay as they are and the host is not told. */
+    void copyActiveSetOntoOther();
+
     /** Zendra/Presets/SolmiraHX2719 under the user's documents folder. */
     static juce::File getUserPresetFolder();
 
@@ -183,6 +197,11 @@ public:
     std::atomic<bool> channelChanged { false };
 
 private:
+    /** The one resynchronisation sequence of program changes and A/B
+        switches: pushes the current program's live set into the parameters
+        with processing suspended, then resets the current engine to them. */
+    void pushLiveSetAndResync();
+
     void createParameters();
     void addHostParameter (juce::RangedAudioParameter* parameter);
     float hostValue (int index) const;

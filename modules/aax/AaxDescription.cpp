@@ -5,9 +5,9 @@
 namespace
 {
     // The same codes and names as the VST3 module's plug-in configuration.
-    constexpr const char* manufacturerCode = "ZDR_";
-    constexpr const char* productCode = "Zsx4";
-    constexpr const char* pluginName = "Solmira HX2719";
+    constexpr const char* manufacturerCode = ProductInfo::manufacturerCode;
+    constexpr const char* productCode = ProductInfo::pluginCode;
+    constexpr const char* pluginName = ProductInfo::name;
     constexpr const char* pluginShortName = "HX2719";
     constexpr const char* pluginCategory = "Reverb";
 

@@ -1,3 +1,4 @@
+#include "processor/ProductInfo.h"
 #include <gtest/gtest.h>
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
@@ -143,6 +144,39 @@ TEST (PluginFactory, RegistersTheProcessorAndControllerClasses)
     const std::array<unsigned char, 16> component { 0x56, 0x53, 0x54, 0x5A, 0x73, 0x78, 0x34, 0x73,
                                                     0x6F, 0x6C, 0x6D, 0x69, 0x72, 0x61, 0x20, 0x68 };
     EXPECT_EQ (expectedClassId ("VST", "Zsx4", "Solmira HX2719"), component);
+
+    factory2->release();
+    factory->release();
+}
+
+TEST (PluginFactory, ModuleIdentityIsTheGeneratedProductInfo)
+{
+    // The module's identity and the processor's documents come from the one
+    // definition in the CMake project; the identifier is stored in every
+    // preset file and host state, so its value is fixed for good.
+    EXPECT_STREQ (ProductInfo::productIdentifier, "com.example.zendra.solmirahx2719");
+    EXPECT_STREQ (ProductInfo::bundleIdentifier, ProductInfo::productIdentifier);
+
+    Module module;
+    ASSERT_NE (module.getFactory, nullptr);
+    IPluginFactory* factory = module.getFactory();
+    ASSERT_NE (factory, nullptr);
+
+    Steinberg::PFactoryInfo factoryInfo {};
+    ASSERT_EQ (factory->getFactoryInfo (&factoryInfo), Steinberg::kResultOk);
+    EXPECT_STREQ (factoryInfo.vendor, ProductInfo::companyName);
+
+    IPluginFactory2* factory2 = nullptr;
+    ASSERT_EQ (factory->queryInterface (Steinberg::IPluginFactory2_iid, (void**) &factory2), Steinberg::kResultOk);
+    for (int i = 0; i < factory2->countClasses(); ++i)
+    {
+        Steinberg::PClassInfo2 info {};
+        ASSERT_EQ (factory2->getClassInfo2 (i, &info), Steinberg::kResultOk);
+        EXPECT_STREQ (info.name, ProductInfo::name);
+        EXPECT_STREQ (info.vendor, ProductInfo::companyName);
+        EXPECT_STREQ (info.version, ProductInfo::version);
+        EXPECT_EQ (idOf (info.cid), expectedClassId (i == 0 ? "VST" : "VSE", ProductInfo::pluginCode, ProductInfo::name));
+    }
 
     factory2->release();
     factory->release();

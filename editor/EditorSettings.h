@@ -1,0 +1,35 @@
+#pragma once
+
+#include "PresetLocations.h"
+
+/** The editor's files outside the host's project: the one-time copy of the
+    factory presets into the user's preset folder, and the settings file that
+    remembers it ("v100Copied": the version 1.0.0 factory presets were copied).
+
+    The editor reads the settings file and copies the factory presets when it
+    is built, makes sure the preset folder exists before a save, and writes
+    the settings file when it is destroyed. Message thread only; no failure
+    here is shown to the user. */
+namespace EditorSettings
+{
+    /** Sets v100Copied from the settings file's "PresetProperties" element
+        (attribute "v100Copied" read as the framework reads a boolean; the
+        root's name plays no part). A missing, unreadable or unsafe file, or
+        one that holds no such element, leaves v100Copied as it is. */
+    void readSettingsFile (const PresetLocations& locations, bool& v100Copied);
+
+    /** When v100Copied is false and the version folder exists: copies it
+        into the user's preset folder (replacing files of the same name) and
+        sets v100Copied to whether the whole copy worked. Then, if it is
+        still false and there is no user preset folder yet, copies the "All"
+        folder there instead, leaving v100Copied false. */
+    void copyFactoryPresetsOnce (const PresetLocations& locations, bool& v100Copied);
+
+    /** Creates the user's preset folder, with its parents, when it is missing. */
+    void ensurePresetFolder (const PresetLocations& locations);
+
+    /** Writes v100Copied as the settings file, creating its folders; the
+        file is replaced only once the whole document is written. False when
+        it could not be written. */
+    bool writeSettingsFile (const PresetLocations& locations, bool v100Copied);
+} // namespace EditorSettings

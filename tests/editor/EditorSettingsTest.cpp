@@ -1,0 +1,279 @@
+#include "editor/EditorSettings.h"
+#include <gtest/gtest.h>
+#include <cstring>
+#include <map>
+
+// The factory copy and the settings file over temporary folders standing in
+// for the user's documents and the machine-wide application data.
+
+namespace
+{
+    using Files = std::map<juce::String, juce::String>; // relative path -> content
+
+    struct TemporaryRoots
+    {
+        TemporaryRoots()
+        {
+            base.createDirectory();
+        }
+
+        ~TemporaryRoots()
+        {
+            base.deleteRecursively();
+        }
+
+        juce::File base { juce::File::createTempFile ("settings-test") };
+        PresetLocations locations { base.getChildFile ("documents"), base.getChildFile ("opt") };
+    };
+
+    void writeFiles (const juce::File& folder, const Files& files)
+    {
+        for (const auto& [path, content] : files)
+        {
+            const auto file = folder.getChildFile (path);
+            ASSERT_TRUE (file.getParentDirectory().createDirectory()) << path;
+            ASSERT_TRUE (file.replaceWithText (content)) << path;
+        }
+    }
+
+    /** Every file under folder, by relative path with '/' separators. */
+    Files readFiles (const juce::File& folder)
+    {
+        Files files;
+        for (const auto& file : folder.findChildFiles (juce::File::findFiles, true))
+            files[file.getRelativePathFrom (folder).replaceCharacter ('\\', '/')] = file.loadFileAsString();
+        return files;
+    }
+
+    std::string bytesOf (const juce::File& file)
+    {
+        juce::MemoryBlock block;
+        file.loadFileAsData (block);
+        return block.toString().toStdString();
+    }
+
+    std::string settingsText (const char* value)
+    {
+        return std::string ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<zendraPluginProperty>\r\n")
+               + "  <PresetProperties v100Copied=\"" + value + "\"/>\r\n</zendraPluginProperty>\r\n";
+    }
+
+    /** One opening and closing of an editor, as its constructor and destructor run them. */
+    bool openAndClose (const PresetLocations& locations)
+    {
+        bool v100Copied = false;
+        EditorSettings::readSettingsFile (locations, v100Copied);
+        EditorSettings::copyFactoryPresetsOnce (locations, v100Copied);
+        EditorSettings::writeSettingsFile (locations, v100Copied);
+        return v100Copied;
+    }
+
+    const Files version { { "Init.zspr", "init 1.0" }, { "Hall/Large Hall.zspr", "hall 1.0" }, { "Room/Drum Room.zspr", "room 1.0" } };
+    const Files all { { "Init.zspr", "init all" }, { "Plate/Vocal Plate.zspr", "plate all" } };
+} // namespace
+
+TEST (EditorSettings, LocationsFollowTheirRoots)
+{
+    const juce::File documents ("/tmp/a/documents"), common ("/tmp/a/opt");
+    const PresetLocations fixed (documents, common);
+    const auto defaults = PresetLocations();
+
+    const struct
+    {
+        juce::File (PresetLocations::*location)() const;
+        juce::File root;
+        const char* path;
+    } table[] = {
+        { &PresetLocations::userPresetFolder, documents, "Zendra/Presets/SolmiraHX2719" },
+        { &PresetLocations::factoryPresetFolder, common, "Zendra/Default Presets/SolmiraHX2719/Ver.1.0.0" },
+        { &PresetLocations::fallbackFactoryFolder, common, "Zendra/Default Presets/SolmiraHX2719/All" },
+        { &PresetLocations::settingsFile, documents, "Zendra/Settings/SolmiraHX2719.setting" },
+        { &PresetLocations::userManualFile, common, "Zendra/User Manuals/SolmiraHX2719 Manual.pdf" },
+    };
+
+    for (const auto& row : table)
+    {
+        EXPECT_EQ ((fixed.*row.location)(), row.root.getChildFile (row.path)) << row.path;
+
+        // By default the machine's own folders, and while a ScopedRoots exists its roots.
+        const auto machineRoot = row.root == documents ? juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+                                                       : juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory);
+        EXPECT_EQ ((defaults.*row.location)(), machineRoot.getChildFile (row.path)) << row.path;
+        {
+            const PresetLocations::ScopedRoots scoped (documents, common);
+            EXPECT_EQ ((PresetLocations().*row.location)(), row.root.getChildFile (row.path)) << row.path;
+            EXPECT_EQ ((defaults.*row.location)(), machineRoot.getChildFile (row.path)) << row.path;
+        }
+        EXPECT_EQ ((PresetLocations().*row.location)(), machineRoot.getChildFile (row.path)) << row.path;
+    }
+}
+
+TEST (EditorSettings, FactoryCopyCases)
+{
+    struct Case
+    {
+        const char* name;
+        Files versionFolder, allFolder, userFolder;
+        bool hasUserFolder;
+        const char* storedFlag; // nullptr: no settings file
+        bool expectedFlag;
+        Files expectedUserFolder;
+        bool expectedUserFolderExists;
+    };
+
+    Files userAfterRecopy = version;
+    userAfterRecopy["Mine.zspr"] = "mine";
+
+    const Case cases[] = {
+        { "first opening copies the version folder", version, all, {}, false, nullptr, true, version, true },
+        { "a stored false copies again, replacing same names", version, {}, { { "Init.zspr", "edited" }, { "Mine.zspr", "mine" } }, true, "false", true, userAfterRecopy, true },
+        { "a stored true copies nothing", version, all, {}, false, "true", true, {}, false },
+        { "a stored yes counts as true", version, all, {}, false, "yes", true, {}, false },
+        { "without the version folder All fills a missing user folder", {}, all, {}, false, nullptr, false, all, true },
+        { "an existing user folder gets nothing from All", {}, all, { { "Mine.zspr", "mine" } }, true, nullptr, false, { { "Mine.zspr", "mine" } }, true },
+        { "an existing empty user folder gets nothing from All", {}, all, {}, true, "false", false, {}, true },
+        { "no factory folder at all creates nothing", {}, {}, {}, false, nullptr, false, {}, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        TemporaryRoots roots;
+        const auto& l = roots.locations;
+        if (! c.versionFolder.empty())
+            writeFiles (l.factoryPresetFolder(), c.versionFolder);
+        if (! c.allFolder.empty())
+            writeFiles (l.fallbackFactoryFolder(), c.allFolder);
+        if (c.hasUserFolder)
+        {
+            ASSERT_TRUE (l.userPresetFolder().createDirectory());
+        }
+        writeFiles (l.userPresetFolder(), c.userFolder);
+        if (c.storedFlag != nullptr)
+            writeFiles (l.settingsFile().getParentDirectory(),
+                        { { l.settingsFile().getFileName(),
+                            "<other><PresetProperties v100Copied=\"" + juce::String (c.storedFlag) + "\"/></other>" } });
+
+        EXPECT_EQ (openAndClose (l), c.expectedFlag) << c.name;
+        EXPECT_EQ (l.userPresetFolder().isDirectory(), c.expectedUserFolderExists) << c.name;
+        EXPECT_EQ (readFiles (l.userPresetFolder()), c.expectedUserFolder) << c.name;
+
+        // Closing always rewrites the settings file; the next opening reads it back
+        // and, the flag being stored or a user folder existing, copies nothing more.
+        EXPECT_EQ (bytesOf (l.settingsFile()), settingsText (c.expectedFlag ? "true" : "false")) << c.name;
+        l.userPresetFolder().getChildFile ("Init.zspr").deleteFile();
+        const auto before = readFiles (l.userPresetFolder());
+        EXPECT_EQ (openAndClose (l), c.expectedFlag) << c.name;
+        EXPECT_EQ (readFiles (l.userPresetFolder()), before) << c.name;
+    }
+}
+
+TEST (EditorSettings, AFailedVersionCopyIsTriedAgainAtTheNextOpening)
+{
+    TemporaryRoots roots;
+    const auto& l = roots.locations;
+    writeFiles (l.factoryPresetFolder(), version);
+    writeFiles (l.fallbackFactoryFolder(), all);
+
+    // A folder where a factory file should go cannot be replaced by the copy.
+    writeFiles (l.userPresetFolder(), { { "Init.zspr/kept.txt", "in the way" } });
+    EXPECT_FALSE (openAndClose (l));
+    EXPECT_EQ (bytesOf (l.settingsFile()), settingsText ("false"));
+    EXPECT_FALSE (l.userPresetFolder().getChildFile ("Plate").exists()); // "All" is not copied over a user folder
+
+    ASSERT_TRUE (l.userPresetFolder().getChildFile ("Init.zspr").deleteRecursively());
+    EXPECT_TRUE (openAndClose (l));
+    EXPECT_EQ (readFiles (l.userPresetFolder()), version);
+}
+
+TEST (EditorSettings, ReadingTheSettingsFile)
+{
+    struct Case
+    {
+        const char* name;
+        const char* content; // nullptr: no file
+        bool initial;
+        bool expected;
+    };
+
+    const Case cases[] = {
+        { "the written form, true", "<zendraPluginProperty>\r\n  <PresetProperties v100Copied=\"true\"/>\r\n</zendraPluginProperty>", false, true },
+        { "the written form, false", "<zendraPluginProperty><PresetProperties v100Copied=\"false\"/></zendraPluginProperty>", true, false },
+        { "yes under another root", "<?xml version=\"1.0\"?><anyRoot><PresetProperties v100Copied=\"yes\"/></anyRoot>", false, true },
+        { "leading blanks and 1", "<r><PresetProperties v100Copied=\"  1\"/></r>", false, true },
+        { "no", "<r><PresetProperties v100Copied=\"no\"/></r>", true, false },
+        { "missing attribute", "<r><PresetProperties/></r>", true, false },
+        { "no PresetProperties", "<zendraPluginProperty><Other v100Copied=\"true\"/></zendraPluginProperty>", false, false },
+        { "no PresetProperties leaves a true", "<zendraPluginProperty/>", true, true },
+        { "not XML", "v100Copied=true", false, false },
+        { "empty file", "", false, false },
+        { "unsafe document type definition",
+          "<!DOCTYPE r [<!ENTITY a \"t\">]><r><PresetProperties v100Copied=\"&a;\"/></r>", false, false },
+        { "not UTF-8", "<r><PresetProperties v100Copied=\"true\" x=\"\xff\"/></r>", false, false },
+        { "missing file", nullptr, false, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        TemporaryRoots roots;
+        if (c.content != nullptr)
+        {
+            // Raw bytes, so a case can hold what is not UTF-8.
+            const auto file = roots.locations.settingsFile();
+            ASSERT_TRUE (file.getParentDirectory().createDirectory());
+            ASSERT_TRUE (file.replaceWithData (c.content, std::strlen (c.content)));
+        }
+
+        bool flag = c.initial;
+        EditorSettings::readSettingsFile (roots.locations, flag);
+        EXPECT_EQ (flag, c.expected) << c.name;
+    }
+
+    // A folder where the file should be counts as no file.
+    TemporaryRoots roots;
+    ASSERT_TRUE (roots.locations.settingsFile().createDirectory());
+    bool flag = false;
+    EditorSettings::readSettingsFile (roots.locations, flag);
+    EXPECT_FALSE (flag);
+}
+
+TEST (EditorSettings, WritingTheSettingsFile)
+{
+    for (const bool value : { true, false })
+    {
+        TemporaryRoots roots;
+        const auto file = roots.locations.settingsFile();
+
+        // Missing folders are created; an existing, longer file is replaced whole.
+        EXPECT_TRUE (EditorSettings::writeSettingsFile (roots.locations, value));
+        EXPECT_EQ (bytesOf (file), settingsText (value ? "true" : "false"));
+
+        ASSERT_TRUE (file.replaceWithText (juce::String::repeatedString ("old settings ", 100)));
+        EXPECT_TRUE (EditorSettings::writeSettingsFile (roots.locations, value));
+        EXPECT_EQ (bytesOf (file), settingsText (value ? "true" : "false"));
+
+        bool readBack = ! value;
+        EditorSettings::readSettingsFile (roots.locations, readBack);
+        EXPECT_EQ (readBack, value);
+    }
+
+    // A file where the settings folder should be: reported, nothing written.
+    TemporaryRoots roots;
+    const auto settingsFolder = roots.locations.settingsFile().getParentDirectory();
+    writeFiles (settingsFolder.getParentDirectory(), { { settingsFolder.getFileName(), "a file" } });
+    EXPECT_FALSE (EditorSettings::writeSettingsFile (roots.locations, true));
+    EXPECT_EQ (settingsFolder.loadFileAsString(), "a file");
+}
+
+TEST (EditorSettings, EnsurePresetFolderCreatesItOnlyWhenMissing)
+{
+    TemporaryRoots roots;
+    const auto folder = roots.locations.userPresetFolder();
+    ASSERT_FALSE (folder.exists());
+
+    EditorSettings::ensurePresetFolder (roots.locations);
+    EXPECT_TRUE (folder.isDirectory());
+
+    writeFiles (folder, { { "Mine.zspr", "mine" } });
+    EditorSettings::ensurePresetFolder (roots.locations);
+    EXPECT_EQ (readFiles (folder), (Files { { "Mine.zspr", "mine" } }));
+}

@@ -1,0 +1,240 @@
+#include "ProcessorTestSupport.h"
+
+using namespace ProcessorTestSupport;
+
+namespace
+{
+    /** The host's side: parameter notifications per index and display updates. */
+    struct HostSpy final : public juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { ++changes[(size_t) index]; }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override { ++displayUpdates; }
+
+        int totalChanges() const
+        {
+            int total = 0;
+            for (const int c : changes)
+                total += c;
+            return total;
+        }
+
+        std::array<int, Processor::numHostParameters> changes {};
+        int displayUpdates = 0;
+    };
+
+    /** Records, for every parameter value that reaches the listeners, what
+        the processor's state was at that moment, and runs one audio block there. */
+    struct PushWatcher final : public juce::AudioProcessorParameter::Listener
+    {
+        explicit PushWatcher (Processor& q) : p (q)
+        {
+            for (auto* parameter : p.getParameters())
+                parameter->addListener (this);
+        }
+
+        ~PushWatcher() override
+        {
+            for (auto* parameter : p.getParameters())
+                parameter->removeListener (this);
+        }
+
+        void parameterValueChanged (int, float) override
+        {
+            ++pushes;
+            suspendedEveryTime = suspendedEveryTime && p.isSuspended();
+            unsyncedEveryTime = unsyncedEveryTime && ! p.areEnginesSynced();
+            if (p.isPrepared())
+            {
+                auto block = noise (2, 64, 40 + (uint32_t) pushes);
+                process (p, block);
+                peak = std::max (peak, block.getMagnitude (0, 64));
+            }
+        }
+
+        void parameterGestureChanged (int, bool) override {}
+
+        Processor& p;
+        int pushes = 0;
+        bool suspendedEveryTime = true;
+        bool unsyncedEveryTime = true;
+        float peak = 0.0f;
+    };
+
+    void clearFlags (Processor& p)
+    {
+        p.programChanged = false;
+        p.parametersChanged = false;
+        p.channelChanged = false;
+    }
+
+    // Two sets that differ from the defaults and from each other in every value.
+    constexpr float setA[Processor::numHostParameters] = { 1.0f, 0.25f, 0.0f, 0.75f, 0.375f, 0.625f, 0.125f };
+    constexpr float setB[Processor::numHostParameters] = { 0.0f, 0.75f, 1.0f, 0.25f, 0.125f, 0.875f, 0.375f };
+
+    void fill (Program& program, int set, const float (&values)[Processor::numHostParameters])
+    {
+        for (int i = 0; i < Processor::numHostParameters; ++i)
+            program.setValue (set, i, values[i]);
+    }
+
+    void expectParameters (Processor& p, const float (&values)[Processor::numHostParameters], const char* what)
+    {
+        for (int i = 0; i < Processor::numHostParameters; ++i)
+            EXPECT_EQ (p.getParameters()[i]->getValue(), values[i]) << what << ", parameter " << i;
+    }
+
+    void expectStoredSet (const Program& program, int set, const float (&values)[Processor::numHostParameters], const char* what)
+    {
+        for (int i = 0; i < Processor::numHostParameters; ++i)
+            EXPECT_EQ (program.getValue (set, i), values[i]) << what << ", set " << set << ", value " << i;
+    }
+} // namespace
+
+TEST (ProcessorABSets, SelectingASetPushesItsValuesAndTellsTheHostOnce)
+{
+    struct Case
+    {
+        const char* name;
+        bool prepared;
+        int requested;
+        int live;
+    };
+    const Case cases[] = {
+        { "B before preparation", false, 1, 1 },
+        { "B while running", true, 1, 1 },
+        { "A while running", true, 0, 0 },
+        { "out of range above is B", true, 5, 1 },
+        { "out of range below is A", false, -3, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto p = makeProcessor();
+        if (c.prepared)
+            p->prepareToPlay (44100.0, 256);
+
+        p->setCurrentProgram (4);
+        auto& program = p->getProgram (4);
+        fill (program, 0, setA);
+        fill (program, 1, setB);
+        program.setActiveChannel (1 - c.live);
+        p->setCurrentPresetPath ("Other/Set.zspr");
+        clearFlags (*p);
+
+        HostSpy spy;
+        p->addListener (&spy);
+        PushWatcher watcher (*p);
+        p->selectABSet (c.requested);
+        p->removeListener (&spy);
+
+        const auto& live = c.live == 0 ? setA : setB;
+        EXPECT_EQ (program.getActiveChannel(), c.live) << c.name;
+        expectParameters (*p, live, c.name);
+        expectStoredSet (program, 0, setA, c.name);
+        expectStoredSet (program, 1, setB, c.name);
+        EXPECT_EQ (p->getCurrentPresetPath(), "Init.zspr") << c.name;
+        EXPECT_EQ (p->getPresetPath (1 - c.live), "Other/Set.zspr") << c.name;
+
+        // Seven host notifications, one display update, and no notice to the engines meanwhile.
+        for (int i = 0; i < Processor::numHostParameters; ++i)
+            EXPECT_EQ (spy.changes[(size_t) i], 1) << c.name << ", parameter " << i;
+        EXPECT_EQ (spy.displayUpdates, 1) << c.name;
+        EXPECT_EQ (watcher.pushes, Processor::numHostParameters) << c.name;
+        EXPECT_TRUE (watcher.suspendedEveryTime) << c.name;
+        EXPECT_TRUE (watcher.unsyncedEveryTime) << c.name;
+        EXPECT_EQ (watcher.peak, 0.0f) << c.name;
+
+        EXPECT_FALSE (p->isSuspended()) << c.name;
+        EXPECT_TRUE (p->parametersChanged) << c.name;
+        EXPECT_TRUE (p->programChanged) << c.name;
+        EXPECT_FALSE (p->channelChanged) << c.name;
+        EXPECT_EQ (p->areEnginesSynced(), c.prepared) << c.name;
+        EXPECT_EQ (p->getCurrentProgram(), 4) << c.name;
+    }
+}
+
+TEST (ProcessorABSets, ASwitchWhileRunningResynchronisesTheNewEngineWithoutACrossfade)
+{
+    auto p = makeProcessor();
+    p->prepareToPlay (48000.0, 256);
+    auto& program = p->getProgram (0);
+    fill (program, 1, setB);
+    auto warmUp = noise (2, 2048, 50);
+    render (*p, warmUp, 256);
+
+    p->selectABSet (1);
+
+    EXPECT_EQ (p->getCurrentEngine(), 3);
+    EXPECT_EQ (p->getPendingEngine(), 3);
+    EXPECT_FALSE (p->isCrossfading());
+    EXPECT_EQ (p->getWetGain(), 0.0f); // onBypass is off in set B
+
+    // Switched on, it runs like a processor prepared with set B from the start.
+    auto reference = makeProcessor();
+    for (int i = 0; i < Processor::numHostParameters; ++i)
+        setParameter (*reference, i, setB[i]);
+    reference->prepareToPlay (48000.0, 256);
+    for (auto* q : { p.get(), reference.get() })
+        setParameter (*q, Processor::onBypassIndex, 1.0f);
+
+    auto a = noise (2, 4096, 51), b = a;
+    render (*p, a, 256);
+    render (*reference, b, 256);
+    EXPECT_TRUE (bitEqual (a, 0, b, 0));
+    EXPECT_TRUE (bitEqual (a, 1, b, 1));
+}
+
+TEST (ProcessorABSets, ChangesAfterASwitchGoIntoTheLiveSetOnly)
+{
+    auto p = makeProcessor();
+    auto& program = p->getProgram (0);
+    fill (program, 1, setB);
+
+    p->selectABSet (1);
+    setParameter (*p, Processor::toneIndex, 0.5625f);
+    EXPECT_EQ (program.getValue (1, Processor::toneIndex), 0.5625f);
+    EXPECT_EQ (program.getValue (0, Processor::toneIndex), 0.5f);
+
+    p->selectABSet (0);
+    EXPECT_EQ (p->toneParameter->get(), 0.5f);
+    p->selectABSet (1);
+    EXPECT_EQ (p->toneParameter->get(), 0.5625f);
+}
+
+TEST (ProcessorABSets, CopyWritesTheOtherSetOnlyAndTellsNoOne)
+{
+    for (const int live : { 0, 1 })
+    {
+        auto p = makeProcessor();
+        p->prepareToPlay (44100.0, 256);
+        auto& program = p->getProgram (0);
+        fill (program, 0, setA);
+        fill (program, 1, setB);
+        program.setActiveChannel (live);
+        p->setCurrentPresetPath ("Live.zspr");
+        const auto& liveValues = live == 0 ? setA : setB;
+        for (int i = 0; i < Processor::numHostParameters; ++i)
+            setParameter (*p, i, liveValues[i]);
+        clearFlags (*p);
+
+        HostSpy spy;
+        p->addListener (&spy);
+        p->copyActiveSetOntoOther();
+        p->removeListener (&spy);
+
+        expectStoredSet (program, 0, liveValues, "copy");
+        expectStoredSet (program, 1, liveValues, "copy");
+        expectParameters (*p, liveValues, "copy");
+        EXPECT_EQ (program.getActiveChannel(), live);
+        EXPECT_EQ (spy.totalChanges(), 0);
+        EXPECT_EQ (spy.displayUpdates, 0);
+        EXPECT_FALSE (p->programChanged || p->parametersChanged || p->channelChanged);
+        EXPECT_EQ (p->getPresetPath (live), "Live.zspr");
+        EXPECT_EQ (p->getPresetPath (1 - live), "Init.zspr");
+
+        // Copy, then switch: no value changes, but the other set keeps its own preset path.
+        p->selectABSet (1 - live);
+        expectParameters (*p, liveValues, "switch after copy");
+        EXPECT_EQ (p->getCurrentPresetPath(), "Init.zspr");
+    }
+}

@@ -1,0 +1,36 @@
+# Runs the factory preset writer into a fresh folder and fails unless it
+# writes exactly the checked-in presets (the same names, byte for byte).
+#   cmake -DTOOL=<solmira_factory_presets> -DCHECKED_IN=<resources/presets> -DOUTPUT=<folder> -P CheckFactoryPresets.cmake
+foreach(var TOOL CHECKED_IN OUTPUT)
+    if(NOT DEFINED ${var})
+        message(FATAL_ERROR "CheckFactoryPresets.cmake needs -D${var}=...")
+    endif()
+endforeach()
+
+file(REMOVE_RECURSE ${OUTPUT})
+execute_process(COMMAND ${TOOL} ${OUTPUT} RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "the factory preset writer failed (${status})")
+endif()
+
+file(GLOB_RECURSE written LIST_DIRECTORIES false RELATIVE ${OUTPUT} ${OUTPUT}/*)
+file(GLOB_RECURSE stored LIST_DIRECTORIES false RELATIVE ${CHECKED_IN} ${CHECKED_IN}/*)
+list(SORT written)
+list(SORT stored)
+if(NOT written STREQUAL stored)
+    message(FATAL_ERROR "the writer writes [${written}] but resources/presets holds [${stored}]")
+endif()
+
+set(stale "")
+foreach(name IN LISTS written)
+    file(SHA256 ${OUTPUT}/${name} writtenHash)
+    file(SHA256 ${CHECKED_IN}/${name} storedHash)
+    if(NOT writtenHash STREQUAL storedHash)
+        list(APPEND stale ${name})
+    endif()
+endforeach()
+if(stale)
+    message(FATAL_ERROR "out of date with the writer: ${stale}; run solmira_factory_presets resources/presets and commit the presets")
+endif()
+list(LENGTH written count)
+message(STATUS "${count} factory presets match")
