@@ -19,7 +19,10 @@ bool writePng (const juce::Image& image, const juce::File& file)
     file.deleteFile();
     juce::FileOutputStream out (file);
     juce::PNGImageFormat png;
-    return out.openedOk() && png.writeImageToStream (image, out) && (out.flush(), out.getStatus().wasOk());
+    if (! out.openedOk() || ! png.writeImageToStream (image, out))
+        return false;
+    out.flush();
+    return out.getStatus().wasOk();
 }
 
 int run (const juce::StringArray& args)

@@ -102,6 +102,20 @@ namespace Artwork
         }
     }
 
+    void plate (juce::Image& image, juce::Rectangle<int> area, juce::int64 seed)
+    {
+        brushMetal (image, area, Palette::metal.darker (0.2f), seed);
+        juce::Graphics g (image);
+        const auto panel = area.toFloat();
+        g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.06f), 0.0f, panel.getY(),
+                                                 juce::Colours::black.withAlpha (0.2f), 0.0f, panel.getBottom(), false));
+        g.fillRect (panel);
+        g.setColour (Palette::print.withAlpha (0.7f));
+        g.drawRect (panel, 1.0f);
+        g.setColour (juce::Colours::black.withAlpha (0.6f));
+        g.drawRect (panel.reduced (1.0f), 1.0f);
+    }
+
     void caption (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
                   const juce::Font& font, juce::Colour colour, juce::Justification justification)
     {
@@ -170,6 +184,20 @@ namespace Artwork
         g.setColour (juce::Colours::white.withAlpha (lit ? 0.7f : 0.25f));
         g.fillEllipse (juce::Rectangle<float> (0.7f * radius, 0.5f * radius)
                            .withCentre (centre.translated (-0.3f * radius, -0.45f * radius)));
+    }
+
+    void makerMark (juce::Graphics& g, juce::Point<float> centre, float size, juce::Colour colour)
+    {
+        const float r = 0.5f * size;
+        const float line = juce::jmax (1.0f, 0.1f * size);
+        g.setColour (colour);
+        g.drawEllipse (juce::Rectangle<float> (size, size).withCentre (centre).reduced (0.5f * line), line);
+        juce::Path z;
+        z.startNewSubPath (centre.translated (-0.42f * r, -0.4f * r));
+        z.lineTo (centre.translated (0.42f * r, -0.4f * r));
+        z.lineTo (centre.translated (-0.42f * r, 0.4f * r));
+        z.lineTo (centre.translated (0.42f * r, 0.4f * r));
+        g.strokePath (z, juce::PathStrokeType (line, juce::PathStrokeType::mitered, juce::PathStrokeType::square));
     }
 
     void screw (juce::Graphics& g, juce::Point<float> centre, float radius, float slotAngle)

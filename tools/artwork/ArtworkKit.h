@@ -57,6 +57,10 @@ namespace Artwork
         the grain comes from a fixed seed, so every run gives the same pixels. */
     void brushMetal (juce::Image& image, juce::Rectangle<int> area, juce::Colour tone, juce::int64 seed);
 
+    /** A dialog plate: darker brushed metal over area, lit from the top,
+        framed by a light border with a dark inner line. */
+    void plate (juce::Image& image, juce::Rectangle<int> area, juce::int64 seed);
+
     /** Text centred in area (single line), in the given colour. */
     void caption (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
                   const juce::Font& font, juce::Colour colour,
@@ -78,6 +82,9 @@ namespace Artwork
 
     /** A round LED with a bezel, lit or dark. */
     void led (juce::Graphics& g, juce::Point<float> centre, float radius, bool lit);
+
+    /** The maker's mark: a stroked Z inside a ring, size pixels across. */
+    void makerMark (juce::Graphics& g, juce::Point<float> centre, float size, juce::Colour colour);
 
     /** A countersunk screw head. */
     void screw (juce::Graphics& g, juce::Point<float> centre, float radius, float slotAngle);

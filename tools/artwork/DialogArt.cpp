@@ -18,13 +18,7 @@ namespace Artwork
         juce::Image dialogBackground()
         {
             auto image = blank (PanelLayout::width, PanelLayout::height);
-            brushMetal (image, dialogPanel, Palette::metal.darker (0.25f), 88);
-            juce::Graphics g (image);
-            const auto panel = dialogPanel.toFloat();
-            g.setColour (Palette::print.withAlpha (0.55f));
-            g.drawRect (panel, 1.0f);
-            g.setColour (juce::Colours::black.withAlpha (0.6f));
-            g.drawRect (panel.reduced (1.0f), 1.0f);
+            plate (image, dialogPanel, 88);
             return image;
         }
 

@@ -130,7 +130,8 @@ namespace Artwork
         void nameplate (juce::Graphics& g)
         {
             const auto area = L::aboutHotSpot.toFloat();
-            caption (g, "Zendra", { area.getX(), area.getY() + 1.0f, area.getWidth(), 12.0f },
+            makerMark (g, { area.getX() + 5.0f, area.getY() + 7.0f }, 10.0f, Palette::printDim);
+            caption (g, "Zendra", { area.getX() + 13.0f, area.getY() + 1.0f, area.getWidth() - 13.0f, 12.0f },
                      font (Face::regular, 7.0f).withExtraKerningFactor (0.25f), Palette::printDim, juce::Justification::centredLeft);
             caption (g, "Solmira", { area.getX(), area.getY() + 14.0f, area.getWidth(), 24.0f },
                      font (Face::bold, 16.0f), Palette::print, juce::Justification::centredLeft);

@@ -15,26 +15,20 @@ namespace Artwork
         const Rectangle<float> captionArea { 12.0f, 8.0f, 301.0f, 36.0f };
         constexpr float captionRule = 50.5f;
 
-        void bordered (juce::Graphics& g, Rectangle<float> panel)
-        {
-            g.setColour (Palette::print.withAlpha (0.75f));
-            g.drawRect (panel, 1.0f);
-            g.setColour (juce::Colours::black.withAlpha (0.6f));
-            g.drawRect (panel.reduced (1.0f), 1.0f);
-        }
-
         juce::Image about()
         {
             auto image = blank (PanelLayout::width, PanelLayout::height);
-            brushMetal (image, aboutPanel, Palette::metal.darker (0.2f), 410);
+            plate (image, aboutPanel, 410);
             juce::Graphics g (image);
             const auto panel = aboutPanel.toFloat();
-            bordered (g, panel);
 
             const float x = panel.getX() + 16.0f;
             const float w = panel.getWidth() - 32.0f;
-            caption (g, "Zendra", { x, 60.0f, w, 12.0f }, font (Face::regular, 7.5f).withExtraKerningFactor (0.25f),
-                     Palette::printDim);
+            const auto maker = font (Face::regular, 7.5f).withExtraKerningFactor (0.25f);
+            const float makerWidth = maker.getStringWidthFloat ("Zendra");
+            makerMark (g, { panel.getCentreX() - 0.5f * makerWidth - 9.0f, 66.0f }, 11.0f, Palette::printDim);
+            caption (g, "Zendra", { panel.getCentreX() - 0.5f * makerWidth + 3.0f, 60.0f, makerWidth, 12.0f }, maker,
+                     Palette::printDim, juce::Justification::centredLeft);
             caption (g, "Solmira HX2719", { x, 74.0f, w, 26.0f }, font (Face::bold, 15.0f), Palette::print);
             g.setColour (Palette::accent);
             g.fillRect (panel.getCentreX() - 12.0f, 103.0f, 24.0f, 2.0f);
@@ -67,7 +61,7 @@ namespace Artwork
         juce::Image browserBackground()
         {
             auto image = blank (PanelLayout::width, PanelLayout::height);
-            brushMetal (image, image.getBounds(), Palette::metal.darker (0.25f), 59);
+            plate (image, image.getBounds(), 59);
             juce::Graphics g (image);
             g.setColour (juce::Colours::black.withAlpha (0.55f));
             g.drawHorizontalLine ((int) captionRule, 12.0f, 313.0f);
