@@ -53,13 +53,13 @@ void SolmiraHX2719AudioProcessorEditor::handleOptionMenuAction (int itemId)
             break;
 
         case savePresetAsItem:
-            ensurePresetFolder (*locations);
+            EditorSettings::ensurePresetFolder (locations);
             savePresetBrowser_->showDialog();
             break;
 
         case goToPresetFolderItem:
         {
-            const auto folder = locations->userPresetFolder();
+            const auto folder = locations.userPresetFolder();
             if (folder.isDirectory())
                 openExternally (folder.getFullPathName());
             break;
@@ -67,7 +67,7 @@ void SolmiraHX2719AudioProcessorEditor::handleOptionMenuAction (int itemId)
 
         case userManualItem:
         {
-            const auto manual = locations->userManualFile();
+            const auto manual = locations.userManualFile();
             if (manual.existsAsFile())
             {
                 openExternally (manual.getFullPathName());
@@ -91,7 +91,7 @@ void SolmiraHX2719AudioProcessorEditor::handleOptionMenuAction (int itemId)
 
 void SolmiraHX2719AudioProcessorEditor::savePreset()
 {
-    const auto folder = locations->userPresetFolder();
+    const auto folder = locations.userPresetFolder();
     const auto target = SolmiraHX2719AudioProcessor::resolvePresetPath (folder, processor.getCurrentPresetPath());
 
     if (processor.getCurrentPresetPath().isNotEmpty() && target.existsAsFile())
@@ -107,7 +107,7 @@ void SolmiraHX2719AudioProcessorEditor::savePreset()
         return;
     }
 
-    ensurePresetFolder (*locations);
+    EditorSettings::ensurePresetFolder (locations);
     savePresetBrowser_->showDialog();
 }
 

@@ -16,17 +16,16 @@ namespace
 } // namespace
 
 SolmiraHX2719AudioProcessorEditor::SolmiraHX2719AudioProcessorEditor (SolmiraHX2719AudioProcessor& p)
-    : SolmiraHX2719AudioProcessorEditor (p, std::make_shared<PresetLocations>())
+    : SolmiraHX2719AudioProcessorEditor (p, PresetLocations())
 {
 }
 
 SolmiraHX2719AudioProcessorEditor::SolmiraHX2719AudioProcessorEditor (SolmiraHX2719AudioProcessor& p,
-                                                                      std::shared_ptr<const PresetLocations> l)
+                                                                      const PresetLocations& l)
     : juce::AudioProcessorEditor (p),
       processor (p),
-      locations (std::move (l))
+      locations (l)
 {
-    jassert (locations != nullptr);
     openExternally = [] (const juce::String& target)
     {
         if (juce::URL::isProbablyAWebsiteURL (target))
@@ -38,8 +37,9 @@ SolmiraHX2719AudioProcessorEditor::SolmiraHX2719AudioProcessorEditor (SolmiraHX2
     // The widgets draw with the default look-and-feel; none gets one of its own.
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
 
-    v100Copied = readSettingsFile (*locations);
-    v100Copied = copyFactoryPresetsOnce (*locations, v100Copied);
+    v100Copied = false;
+    EditorSettings::readSettingsFile (locations, v100Copied);
+    EditorSettings::copyFactoryPresetsOnce (locations, v100Copied);
 
     backgroundImage = ZendraImages::editorBackground();
 
@@ -49,8 +49,8 @@ SolmiraHX2719AudioProcessorEditor::SolmiraHX2719AudioProcessorEditor (SolmiraHX2
     buildKickButton (presetIncButton_, "presetIncButton_", ZendraImages::presetNext(), [this] { loadNextPreset(); });
 
     presetMenu_ = std::make_unique<ZendraPresetMenu> ("presetMenu_");
-    presetMenu_->setRootFolder (locations->userPresetFolder().getFullPathName());
-    presetMenu_->setWildcard ("*.zspr");
+    presetMenu_->setRootFolder (locations.userPresetFolder().getFullPathName());
+    presetMenu_->setWildcard (PresetLocations::presetWildcard);
     presetMenu_->setCurrentFile (processor.getCurrentPresetPath());
     presetMenu_->setColour (juce::Label::textColourId, juce::Colour (0xff000000));
     presetMenu_->onTextChange = [this] { loadSelectedPreset(); };
@@ -141,7 +141,7 @@ SolmiraHX2719AudioProcessorEditor::~SolmiraHX2719AudioProcessorEditor()
     presetDecButton_.reset();
     fileButton_.reset();
 
-    writeSettingsFile (*locations, v100Copied);
+    EditorSettings::writeSettingsFile (locations, v100Copied);
     stopTimer();
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
@@ -216,7 +216,7 @@ void SolmiraHX2719AudioProcessorEditor::buildOverlays()
 
     // The editor itself is never modal, so the overlays have no modal parent to hand back to.
     savePresetBrowser_ = std::make_unique<ZendraPresetBrowser> ("savePresetBrowser_", "Save",
-                                                                locations->userPresetFolder(), "*.zspr",
+                                                                locations.userPresetFolder(), PresetLocations::presetWildcard,
                                                                 &processor, presetMenu_.get());
     addChildComponent (*savePresetBrowser_);
     savePresetBrowser_->setParentIsModal (false);

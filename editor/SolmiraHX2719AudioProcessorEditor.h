@@ -28,8 +28,7 @@ public:
     explicit SolmiraHX2719AudioProcessorEditor (SolmiraHX2719AudioProcessor& processor);
 
     /** The same editor with its files elsewhere (tests use temporary folders). */
-    SolmiraHX2719AudioProcessorEditor (SolmiraHX2719AudioProcessor& processor,
-                                       std::shared_ptr<const PresetLocations> locations);
+    SolmiraHX2719AudioProcessorEditor (SolmiraHX2719AudioProcessor& processor, const PresetLocations& locations);
 
     ~SolmiraHX2719AudioProcessorEditor() override;
 
@@ -68,7 +67,7 @@ public:
     static const char* const websiteAddress;
     static const char* const downloadAddress;
 
-    const PresetLocations& getLocations() const noexcept { return *locations; }
+    const PresetLocations& getLocations() const noexcept { return locations; }
     bool isV100Copied() const noexcept { return v100Copied; }
 
 private:
@@ -87,7 +86,7 @@ private:
     // Declared first so that it outlives every widget that draws with it.
     LookAndFeel_ZendraJ5 lookAndFeel;
     SolmiraHX2719AudioProcessor& processor;
-    std::shared_ptr<const PresetLocations> locations;
+    const PresetLocations locations;
     bool v100Copied = false;
     juce::Image backgroundImage;
     bool resyncActive = false;

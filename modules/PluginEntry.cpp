@@ -1,3 +1,4 @@
+#include "editor/SolmiraHX2719AudioProcessorEditor.h"
 #include "processor/SolmiraHX2719AudioProcessor.h"
 
 // The two functions that join the processor to the rest of the plug-in. They
@@ -6,8 +7,7 @@
 
 juce::AudioProcessorEditor* SolmiraHX2719AudioProcessor::createEditor()
 {
-    // The framework's generic parameter view stands in until the editor exists.
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new SolmiraHX2719AudioProcessorEditor (*this);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -46,10 +46,7 @@ namespace EditorTest
 
         ~TemporaryFolders() { root.deleteRecursively(); }
 
-        std::shared_ptr<const PresetLocations> locations() const
-        {
-            return std::make_shared<FolderPresetLocations> (documents, common);
-        }
+        PresetLocations locations() const { return { documents, common }; }
 
         juce::File presetFolder() const { return documents.getChildFile ("Zendra/Presets/SolmiraHX2719"); }
         juce::File manualFile() const { return common.getChildFile ("Zendra/User Manuals/SolmiraHX2719 Manual.pdf"); }

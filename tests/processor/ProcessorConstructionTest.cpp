@@ -1,4 +1,5 @@
 #include "ProcessorTestSupport.h"
+#include "editor/SolmiraHX2719AudioProcessorEditor.h"
 
 using namespace ProcessorTestSupport;
 
@@ -173,10 +174,19 @@ TEST (ProcessorConstruction, AaxPluginIdentifiersFollowTheMainBusLayout)
             << c.in.getDescription() << " -> " << c.out.getDescription() << " audioSuite " << c.audioSuite;
 }
 
-TEST (ProcessorConstruction, EditorIsTheGenericParameterView)
+TEST (ProcessorConstruction, EditorIsThePluginsOwnPanel)
 {
-    auto p = makeProcessor();
-    std::unique_ptr<juce::AudioProcessorEditor> editor (p->createEditor());
-    ASSERT_NE (editor, nullptr);
-    EXPECT_NE (dynamic_cast<juce::GenericAudioProcessorEditor*> (editor.get()), nullptr);
+    // The editor reads and writes its files; keep them out of the real home.
+    const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getNonexistentChildFile ("solmira-processor-test", {}, false);
+    {
+        const PresetLocations::ScopedRoots roots (root.getChildFile ("Documents"), root.getChildFile ("opt"));
+        auto p = makeProcessor();
+        EXPECT_TRUE (p->hasEditor());
+        std::unique_ptr<juce::AudioProcessorEditor> editor (p->createEditor());
+        ASSERT_NE (editor, nullptr);
+        EXPECT_NE (dynamic_cast<SolmiraHX2719AudioProcessorEditor*> (editor.get()), nullptr);
+        EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 325, 454));
+    }
+    root.deleteRecursively();
 }

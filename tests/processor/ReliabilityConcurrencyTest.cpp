@@ -1,5 +1,6 @@
 #include "ReliabilityTestSupport.h"
 #include "support/AllocationCounter.h"
+#include "editor/PresetLocations.h"
 #include <atomic>
 #include <chrono>
 #include <new>
@@ -78,6 +79,13 @@ namespace
 TEST (ReliabilityConcurrency, ProcessingWhileEverythingElseHappensAtOnce)
 {
     const uint32_t seed = announceSeed (8600u);
+
+    // The editors opened below read and write their files here, not in the real home.
+    const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getNonexistentChildFile ("solmira-reliability-test", {}, false);
+    const PresetLocations::ScopedRoots roots (root.getChildFile ("Documents"), root.getChildFile ("opt"));
+    const juce::ScopeGuard removeRoot { [root] { root.deleteRecursively(); } };
+
     auto p = makeProcessor();
     p->prepareToPlay (48000.0, preparedBlockSize);
 
