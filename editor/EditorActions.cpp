@@ -159,8 +159,8 @@ void SolmiraHX2719AudioProcessorEditor::toggleABChannel()
 
 void SolmiraHX2719AudioProcessorEditor::copyABChannel()
 {
-    // Copies the shown set onto the other; the active set keeps its values, so
-    // no parameter changes and nobody is told.
+    // Copies the live set onto the other; the live set keeps its values, so no
+    // parameter changes and nobody is told.
     processor.copyActiveSetOntoOther();
 }
 

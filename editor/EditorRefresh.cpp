@@ -33,8 +33,8 @@ void SolmiraHX2719AudioProcessorEditor::timerCallback()
         }
     }
 
-    // A program change may rewrite preset files and paths from other threads over
-    // the next moments, so the menu is set again on the next three ticks.
+    // After the opening and after each program change the menu is set again on
+    // three ticks, so it also shows a preset path or file that arrives just after.
     if (resyncActive && resyncCount < resyncTicks)
     {
         resyncPresetMenu();
@@ -48,7 +48,7 @@ void SolmiraHX2719AudioProcessorEditor::refreshWidgetsFromParameters()
     bypassButton_->setToggleState (processor.onBypassParameter->get(), juce::dontSendNotification);
     stereoOnButton_->setToggleState (processor.stereoOnParameter->get(), juce::dontSendNotification);
 
-    typeKnob_->setValue (processor.reverbTypeParameter->getIndex() * 0.25, juce::dontSendNotification);
+    typeKnob_->setValue (processor.reverbTypeParameter->getIndex() * typeStep, juce::dontSendNotification);
     reverbKnob_->setValue (processor.reverbParameter->get(), juce::dontSendNotification);
     toneKnob_->setValue (processor.toneParameter->get(), juce::dontSendNotification);
     wetLevelKnob_->setValue (processor.wetLevelParameter->get(), juce::dontSendNotification);

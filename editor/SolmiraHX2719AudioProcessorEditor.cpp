@@ -7,7 +7,6 @@ namespace
     constexpr int refreshPeriodMs = 50;
     constexpr int rotaryKnobFrames = 101;
     constexpr int typeSelectorFrames = 5;
-    constexpr double typeStep = 0.25;
     constexpr double knobResetValue = 0.5;
 
     /** The printed type names the shortcut hot spots lie over, top to bottom. */

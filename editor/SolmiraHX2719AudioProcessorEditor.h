@@ -83,6 +83,9 @@ private:
     void refreshABSwitch();
     juce::Image copyImageFor (bool setBActive) const;
 
+    /** The type selector's step: its five positions are the five reverb types. */
+    static constexpr double typeStep = 0.25;
+
     // Declared first so that it outlives every widget that draws with it.
     LookAndFeel_ZendraJ5 lookAndFeel;
     SolmiraHX2719AudioProcessor& processor;

@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "widgets/ImageProbes.h"
 #include "widgets/ZendraImages.h"
 
 // Building the editor: what it shows from the first paint, where every widget
@@ -9,17 +10,6 @@ using Processor = SolmiraHX2719AudioProcessor;
 
 namespace
 {
-    bool samePixels (const juce::Image& a, const juce::Image& b)
-    {
-        if (a.getBounds() != b.getBounds())
-            return false;
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    return false;
-        return true;
-    }
-
     juce::Image render (juce::Component& c)
     {
         juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
@@ -134,7 +124,7 @@ TEST_F (EditorConstruction, ShowsTheActiveSetFromTheFirstPaint)
             juce::Graphics g (expected);
             g.drawImage (strip, 0, 0, copy.getWidth(), copy.getHeight(), 0, 0, strip.getWidth(), strip.getHeight() / 2);
         }
-        EXPECT_TRUE (samePixels (render (copy), expected));
+        EXPECT_TRUE (ImageProbes::samePixels (render (copy), expected));
         editor.reset();
     }
 }
@@ -152,7 +142,7 @@ TEST_F (EditorConstruction, PaintsTheBackgroundUnscaledAtTheOrigin)
         juce::Graphics g (expected);
         g.drawImageAt (ZendraImages::editorBackground(), 0, 0);
     }
-    EXPECT_TRUE (samePixels (painted, expected));
+    EXPECT_TRUE (ImageProbes::samePixels (painted, expected));
 }
 
 TEST_F (EditorConstruction, TheLastEditorOpenedSuppliesTheLookAndFeelAndClosingEitherResetsIt)

@@ -23,14 +23,6 @@ protected:
         }
     }
 
-    juce::String labelText (const juce::String& panel) const
-    {
-        for (auto* child : widget<juce::Component> (panel).getChildren())
-            if (auto* label = dynamic_cast<juce::Label*> (child))
-                return label->getText();
-        return {};
-    }
-
     static constexpr float aValues[7] = { 1.0f, 0.0f, 0.0f, 0.5f, 0.5f, 0.5f, 0.5f };
     static constexpr float bValues[7] = { 0.0f, 0.75f, 1.0f, 0.1f, 0.2f, 0.3f, 0.4f };
 };

@@ -23,14 +23,6 @@ protected:
         }
         setParameter (Processor::reverbIndex, 0.5f);
     }
-
-    juce::String labelText (const juce::String& panel) const
-    {
-        for (auto* child : widget<juce::Component> (panel).getChildren())
-            if (auto* label = dynamic_cast<juce::Label*> (child))
-                return label->getText();
-        return {};
-    }
 };
 
 TEST_F (EditorPresetActions, PreviousAndNextStepThroughTheTreeAndWrapAround)
@@ -89,6 +81,17 @@ TEST_F (EditorPresetActions, SavePresetOverAnExistingFileAsksWithItsPathInsideTh
     EXPECT_EQ (labelText ("overwritePresetComponent_"),
                "Are you sure you want to overwrite this preset?\n\n\"Room" + juce::String (juce::File::getSeparatorString())
                    + "Tight.zspr\"");
+
+    // OK writes the current values over the file.
+    setParameter (Processor::toneIndex, 0.85f);
+    ASSERT_TRUE (processor.isPresetFileModified (target));
+    for (auto* child : overwrite.getChildren())
+        if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getName() == "OK")
+            button->triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_FALSE (overwrite.isVisible());
+    EXPECT_FALSE (processor.isPresetFileModified (target));
+    EXPECT_EQ (processor.getCurrentPresetPath(), "Room\\Tight.zspr");
 }
 
 TEST_F (EditorPresetActions, SavePresetWithoutAnExistingFileOpensTheBrowserInACreatedFolder)

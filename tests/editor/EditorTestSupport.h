@@ -3,7 +3,7 @@
 #include "editor/SolmiraHX2719AudioProcessorEditor.h"
 #include <gtest/gtest.h>
 #include <atomic>
-#include "XDisplayCapture.h" // last: it undoes Xlib's macros
+#include "support/DisplayAtoms.h"
 
 /** Fixtures for the editor's in-process tests: a processor, the editor's
     files in temporary folders (never the real home or /opt) and a stand-in
@@ -86,6 +86,15 @@ namespace EditorTest
                         return *w;
             ADD_FAILURE() << "no widget " << name;
             throw std::runtime_error ("missing widget");
+        }
+
+        /** The text of the first label of a panel (its message or version). */
+        juce::String labelText (const juce::String& panel) const
+        {
+            for (auto* child : widget<juce::Component> (panel).getChildren())
+                if (auto* label = dynamic_cast<juce::Label*> (child))
+                    return label->getText();
+            return {};
         }
 
         /** Writes the processor's current set as a preset file inside the preset folder. */

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <cstdlib>
-#include "XDisplayCapture.h"
+#include "support/DisplayAtoms.h"
+#include "XDisplayCapture.h" // last: it undoes Xlib's macros
 
 // The built VST3 module in a host, used as a person uses it: its editor in a
 // real window, clicked and dragged with real X pointer events, its parameters

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -25,30 +24,6 @@ namespace XDisplayCapture
 
         JUCE_DECLARE_NON_COPYABLE (Connection)
     };
-
-    /** JUCE looks the window manager's atoms up without creating them; on a
-        bare Xvfb no window manager has, and JUCE's first window then asks the
-        server about atom 0 and the process dies of a BadAtom error. Creating
-        them before JUCE opens its display avoids that. The connection stays
-        open, since the server forgets its atoms when its last client leaves. */
-    struct WindowManagerAtoms final : public ::testing::Environment
-    {
-        void SetUp() override
-        {
-            if (connection.get() == nullptr)
-                return;
-            for (const char* name : { "WM_STATE", "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW",
-                                      "WM_CHANGE_STATE", "_NET_WM_PING", "_NET_WM_WINDOW_TYPE",
-                                      "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" })
-                XInternAtom (connection.get(), name, False);
-            XSync (connection.get(), False);
-        }
-
-        Connection connection;
-    };
-
-    /** Registered once per test executable that includes this header. */
-    inline auto* const windowManagerAtoms = ::testing::AddGlobalTestEnvironment (new WindowManagerAtoms());
 
     inline int shiftOf (unsigned long mask)
     {

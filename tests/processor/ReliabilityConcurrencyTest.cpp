@@ -4,7 +4,6 @@
 #include <atomic>
 #include <chrono>
 #include <new>
-#include <shared_mutex>
 #include <thread>
 
 // Run by CI under ThreadSanitizer. One thread processes blocks as a host's
@@ -22,14 +21,11 @@
 // to grow its scratch buffers for a longer block, and that once the other
 // threads stop the processor settles into a consistent state.
 //
-// One exclusion is the framework's, not ours: JUCE 7.0.5's generic editor
-// registers a processor listener per parameter while a parameter notifying
-// from another thread walks that listener list under the parameter's own
-// lock, so building or deleting that editor during a notification is a race
-// inside the framework (our own editor registers no processor listener). The
-// simulated host therefore makes no parameter notification from another
-// thread while the generic editor is being built or deleted; the editor is
-// open, and listening, through everything else.
+// The editor is the plug-in's own: it registers no processor or parameter
+// listener, so it is built and deleted while the other threads notify, with no
+// exclusion. It costs far more to build than a parameter change, so it opens
+// or closes at most every few milliseconds of the run, leaving the message
+// thread its A/B switches.
 
 
 using namespace ReliabilityTestSupport;
@@ -95,7 +91,6 @@ TEST (ReliabilityConcurrency, ProcessingWhileEverythingElseHappensAtOnce)
 
     std::atomic<bool> running { true };
     std::atomic<int> blocks { 0 }, hostOperations { 0 }, automations { 0 };
-    std::shared_mutex editorBuilding; // see the note at the top
     std::atomic<bool> finite { true };
 
     std::thread audio ([&]
@@ -108,10 +103,7 @@ TEST (ReliabilityConcurrency, ProcessingWhileEverythingElseHappensAtOnce)
 
         while (Clock::now() < deadline)
         {
-            {
-                const std::shared_lock notifying (editorBuilding);
-                automateOne (*p, random, true); // VST3: automation arrives on the audio thread
-            }
+            automateOne (*p, random, true); // VST3: automation arrives on the audio thread
 
             // Mostly the prepared size, sometimes shorter, longer or empty.
             const auto r = random() % 16;
@@ -142,10 +134,7 @@ TEST (ReliabilityConcurrency, ProcessingWhileEverythingElseHappensAtOnce)
         std::mt19937 random (seed + 1);
         while (running.load())
         {
-            {
-                const std::shared_lock notifying (editorBuilding);
-                automateOne (*p, random, true);
-            }
+            automateOne (*p, random, true);
             ++automations;
             std::this_thread::yield();
         }
@@ -157,7 +146,6 @@ TEST (ReliabilityConcurrency, ProcessingWhileEverythingElseHappensAtOnce)
         for (int step = 0; running.load(); ++step)
         {
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
-            const std::shared_lock notifying (editorBuilding);
             switch (step % 4)
             {
                 case 0: p->setCurrentProgram ((int) (random() % Processor::numPrograms)); break;
@@ -177,18 +165,21 @@ TEST (ReliabilityConcurrency, ProcessingWhileEverythingElseHappensAtOnce)
     {
         std::mt19937 random (seed + 3);
         std::unique_ptr<juce::AudioProcessorEditor> editor;
+        auto nextEditorChange = Clock::now();
         while (running.load())
         {
-            if (random() % 3 == 0)
+            if (Clock::now() >= nextEditorChange)
             {
-                const std::unique_lock building (editorBuilding);
-                editor.reset();
-            }
-            else if (editor == nullptr)
-            {
-                const std::unique_lock building (editorBuilding);
-                editor.reset (p->createEditorIfNeeded());
-                ++editorsOpened;
+                if (editor != nullptr && random() % 3 == 0)
+                {
+                    editor.reset();
+                }
+                else if (editor == nullptr)
+                {
+                    editor.reset (p->createEditorIfNeeded());
+                    ++editorsOpened;
+                }
+                nextEditorChange = Clock::now() + std::chrono::milliseconds (20);
             }
 
             switchSet (*p, (int) (random() % 2));
@@ -205,7 +196,6 @@ TEST (ReliabilityConcurrency, ProcessingWhileEverythingElseHappensAtOnce)
             }
             juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
         }
-        const std::unique_lock building (editorBuilding);
         editor.reset();
     }
 
@@ -220,7 +210,7 @@ TEST (ReliabilityConcurrency, ProcessingWhileEverythingElseHappensAtOnce)
     EXPECT_GT (blocks.load(), 50);
     EXPECT_GT (hostOperations.load(), 20);
     EXPECT_GT (setSwitches, 20);
-    EXPECT_GT (editorsOpened, 5);
+    EXPECT_GT (editorsOpened, 1);
 
     // Once the threads stop, a program change leaves everything consistent: the
     // parameters mirror the live set, the engine of the selected type runs
