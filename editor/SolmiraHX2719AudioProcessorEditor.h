@@ -21,7 +21,7 @@
     or parameter listener is registered, so nothing here runs on the thread
     that automates a parameter. */
 class SolmiraHX2719AudioProcessorEditor final : public juce::AudioProcessorEditor,
-                                                private juce::Timer
+                                                public juce::Timer
 {
 public:
     /** The editor the host opens: files live at the platform's locations. */

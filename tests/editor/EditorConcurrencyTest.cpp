@@ -34,7 +34,7 @@ TEST_F (EditorConcurrency, OpensRefreshesAndClosesWhileAnotherThreadAutomatesEve
 
     for (int round = 0; round < 12; ++round)
     {
-        openEditor();
+        openEditor (true);
         for (int tick = 0; tick < 6; ++tick)
         {
             editor->timerCallback();
@@ -44,7 +44,7 @@ TEST_F (EditorConcurrency, OpensRefreshesAndClosesWhileAnotherThreadAutomatesEve
     }
 
     // One editor stays open through the end of the automation and shows its last values.
-    openEditor();
+    openEditor (true);
     while (changes < 50)
         std::this_thread::yield();
     running = false;

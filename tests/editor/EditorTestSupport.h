@@ -70,10 +70,14 @@ namespace EditorTest
             processor.removeListener (&host);
         }
 
-        SolmiraHX2719AudioProcessorEditor& openEditor()
+        /** Tests tick the editor themselves, so that a message loop pumped
+            for a click runs no refresh in its midst; keepTimer leaves it running. */
+        SolmiraHX2719AudioProcessorEditor& openEditor (bool keepTimer = false)
         {
             editor = std::make_unique<SolmiraHX2719AudioProcessorEditor> (processor, folders.locations());
             editor->openExternally = [this] (const juce::String& target) { opened.add (target); };
+            if (! keepTimer)
+                editor->stopTimer();
             return *editor;
         }
 
