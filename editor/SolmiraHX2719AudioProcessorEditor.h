@@ -67,7 +67,7 @@ public:
     static const char* const websiteAddress;
     static const char* const downloadAddress;
 
-    const PresetLocations& getLocations() const noexcept { return locations; }
+    /** The version 1.0.0 factory presets are in the user's preset folder. */
     bool isV100Copied() const noexcept { return v100Copied; }
 
 private:

@@ -175,3 +175,27 @@ TEST_F (EditorConstruction, TheLastEditorOpenedSuppliesTheLookAndFeelAndClosingE
         (closeFirstOpened ? second : first).reset();
     }
 }
+
+TEST_F (EditorConstruction, TheFirstOpeningInstallsTheFactoryPresetsBeforeThePresetMenuIsBuilt)
+{
+    // The factory set: Init at the top and one preset in a type folder.
+    const auto factory = folders.common.getChildFile ("Zendra/Default Presets/SolmiraHX2719/Ver.1.0.0");
+    ASSERT_TRUE (processor.savePresetFile (factory.getChildFile ("Init.zspr")));
+    ASSERT_TRUE (processor.savePresetFile (factory.getChildFile ("Room/Tight Room.zspr")));
+    const auto settings = folders.documents.getChildFile ("Zendra/Settings/SolmiraHX2719.setting");
+
+    openEditor();
+    EXPECT_TRUE (editor->isV100Copied());
+    EXPECT_TRUE (folders.presetFolder().getChildFile ("Room/Tight Room.zspr").existsAsFile());
+    // Found in the tree from the start, so shown without the modified mark.
+    EXPECT_EQ (widget<ZendraPresetMenu> ("presetMenu_").getText(), "Init");
+
+    editor.reset();
+    EXPECT_TRUE (settings.loadFileAsString().contains ("v100Copied=\"true\""));
+
+    // Later openings copy nothing: a preset the user removed stays removed.
+    ASSERT_TRUE (folders.presetFolder().getChildFile ("Room/Tight Room.zspr").deleteFile());
+    openEditor();
+    EXPECT_TRUE (editor->isV100Copied());
+    EXPECT_FALSE (folders.presetFolder().getChildFile ("Room/Tight Room.zspr").exists());
+}
