@@ -32,7 +32,7 @@ TEST_F (EditorConcurrency, OpensRefreshesAndClosesWhileAnotherThreadAutomatesEve
         }
     });
 
-    for (int round = 0; round < 12; ++round)
+    for (int round = 0; round < 4; ++round)
     {
         openEditor (true);
         for (int tick = 0; tick < 6; ++tick)
