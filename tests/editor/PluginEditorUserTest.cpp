@@ -133,6 +133,33 @@ namespace
         std::unique_ptr<juce::AudioProcessorEditor> editor;
     };
 
+    /** Sampled pixels of the picture that differ from its top-left corner: an
+        empty window has none, the painted panel many. */
+    int differingPixels (const juce::Image& picture)
+    {
+        if (! picture.isValid())
+            return 0;
+        const auto corner = picture.getPixelAt (0, 0);
+        int differing = 0;
+        for (int y = 0; y < picture.getHeight(); y += 4)
+            for (int x = 0; x < picture.getWidth(); x += 4)
+                differing += picture.getPixelAt (x, y) != corner ? 1 : 0;
+        return differing;
+    }
+
+    constexpr int paintedPanel = 100;
+
+    /** Pumps until the plug-in's embedded window shows its panel on the screen,
+        so that pointer events reach it rather than the empty host window. */
+    bool waitUntilPainted (const XDisplayCapture::Connection& display, const HostWindow& window)
+    {
+        return pumpUntil ([&]
+        {
+            return window.isShowing() && window.editor->getWidth() == 325 && window.editor->getHeight() == 454
+                   && differingPixels (XDisplayCapture::grab (display, window.editor->getScreenBounds())) > paintedPanel;
+        }, 10000);
+    }
+
     float value (juce::AudioPluginInstance& plugin, int index)
     {
         return plugin.getParameters()[index]->getValue();
@@ -163,10 +190,8 @@ TEST (PluginEditorUser, ClicksAndDragsReachTheParametersThroughTheHost)
     {
         auto window = std::make_unique<HostWindow> (*plugin);
         ASSERT_NE (window->editor, nullptr);
-        ASSERT_TRUE (pumpUntil ([&] { return window->isShowing() && window->editor->getWidth() == 325
-                                             && window->editor->getHeight() == 454; }))
+        ASSERT_TRUE (waitUntilPainted (display, *window))
             << window->editor->getWidth() << " x " << window->editor->getHeight();
-        pump (500); // the plug-in maps and paints its embedded window
 
         // The footswitch turns the effect off.
         ASSERT_TRUE (clickAt (window->screenPoint (footswitch)));
@@ -199,13 +224,7 @@ TEST (PluginEditorUser, ClicksAndDragsReachTheParametersThroughTheHost)
         ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
         ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (screenshot, out));
 
-        // A picture, not an empty window: the panel shows more than one colour.
-        const auto corner = screenshot.getPixelAt (0, 0);
-        int differing = 0;
-        for (int y = 0; y < screenshot.getHeight(); y += 4)
-            for (int x = 0; x < screenshot.getWidth(); x += 4)
-                differing += screenshot.getPixelAt (x, y) != corner ? 1 : 0;
-        EXPECT_GT (differing, 100);
+        EXPECT_GT (differingPixels (screenshot), paintedPanel);
 
         // Closing keeps every value.
         window.reset();
@@ -222,8 +241,7 @@ TEST (PluginEditorUser, ClicksAndDragsReachTheParametersThroughTheHost)
         // Reopened, the footswitch shows the effect off, so a click turns it on again.
         auto window = std::make_unique<HostWindow> (*plugin);
         ASSERT_NE (window->editor, nullptr);
-        ASSERT_TRUE (pumpUntil ([&] { return window->isShowing() && window->editor->getWidth() == 325; }));
-        pump (500);
+        ASSERT_TRUE (waitUntilPainted (display, *window));
         ASSERT_TRUE (clickAt (window->screenPoint (footswitch)));
         EXPECT_TRUE (pumpUntil ([&] { return value (*plugin, onBypass) == 1.0f; })) << value (*plugin, onBypass);
         EXPECT_FLOAT_EQ (value (*plugin, reverbType), 0.5f);
