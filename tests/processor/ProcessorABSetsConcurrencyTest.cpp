@@ -63,13 +63,20 @@ TEST (ProcessorABSetsConcurrency, SwitchAndCopyWhileProcessingAndRestoring)
     EXPECT_TRUE (finite);
     EXPECT_GT (blocks.load(), 20);
 
+    // Stored values from automation are not snapped to the parameters' steps:
+    // a parameter of a processor of its own shows what each must read back as.
+    auto reference = makeProcessor();
     for (const int set : { 1, 0 })
     {
         p->selectABSet (set);
         const auto& program = p->getProgram (p->getCurrentProgram());
         EXPECT_EQ (program.getActiveChannel(), set);
         for (int i = 0; i < Processor::numHostParameters; ++i)
-            EXPECT_EQ (p->getParameters()[i]->getValue(), program.getValue (set, i)) << "set " << set << ", parameter " << i;
+        {
+            reference->getParameters()[i]->setValue (program.getValue (set, i));
+            EXPECT_EQ (p->getParameters()[i]->getValue(), reference->getParameters()[i]->getValue())
+                << "set " << set << ", parameter " << i;
+        }
         EXPECT_TRUE (p->areEnginesSynced());
     }
 }
