@@ -70,9 +70,8 @@ const juce::String SolmiraHX2719AudioProcessor::getProgramName (int index)
 
     const juce::ScopedLock paths (resyncLock); // a restore on the host's thread may be writing them
     const auto& program = programs[(size_t) index];
-    // Stored paths use backslash separators; resolve them on any platform.
-    const auto path = program.presetPath[program.getActiveChannel()].replaceCharacter ('\\', '/');
-    return getUserPresetFolder().getChildFile (path).getFileNameWithoutExtension();
+    return resolvePresetPath (getUserPresetFolder(), program.presetPath[program.getActiveChannel()])
+        .getFileNameWithoutExtension();
 }
 
 juce::File SolmiraHX2719AudioProcessor::getUserPresetFolder()

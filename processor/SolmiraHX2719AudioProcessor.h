@@ -137,6 +137,27 @@ public:
     bool isPresetModified (const juce::XmlElement* document) const;
 
     //==============================================================================
+    // Preset files: every read goes through the hardened document reader and
+    // every write replaces the file only once the whole document is written.
+
+    /** The file a stored preset path names: relative to the preset folder
+        (with "\" or "/" separators) or a full path. */
+    static juce::File resolvePresetPath (const juce::File& presetFolder, const juce::String& storedPath);
+
+    /** Loads a preset file into the current set; a PatchLoadResult code
+        (notLoaded when the file is missing, unreadable or not a document). */
+    int loadPresetFile (const juce::File& file);
+
+    /** Writes the current set as a preset file (XML declaration, lines wrapped
+        at 60 columns, "\r\n"), creating missing folders; false when the file
+        could not be written, in which case an existing file is unchanged. */
+    bool savePresetFile (const juce::File& file) const;
+
+    /** True when the file's values differ from the current set by 1e-5 or
+        more; false for a missing or unreadable file. */
+    bool isPresetFileModified (const juce::File& file) const;
+
+    //==============================================================================
     // Read-outs for tests and tools; the block state belongs to the audio thread.
     ReverbEngineBase& getEngine (int index) noexcept { return *engines[(size_t) index]; }
     int getCurrentEngine() const noexcept { return currentEngine.load (std::memory_order_relaxed); }
