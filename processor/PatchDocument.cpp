@@ -57,7 +57,7 @@ juce::XmlElement SolmiraHX2719AudioProcessor::createStateXml (bool presetFile) c
         preset->setAttribute ("activeChannel", program.getActiveChannel());
 
         for (int set = 0; set < Program::numSets; ++set)
-            writeChannelValues (addChannelElement (*preset, set, program.presetPath[set]), index, set);
+            writeChannelValues (addChannelElement (*preset, set, getProgramPresetPath (index, set)), index, set);
     }
 
     return document;
@@ -74,7 +74,7 @@ juce::XmlElement SolmiraHX2719AudioProcessor::createCurrentProgramXml() const
     properties.setAttribute ("activeChannel", program.getActiveChannel());
 
     for (int set = 0; set < Program::numSets; ++set)
-        writeChannelValues (addChannelElement (properties, set, program.presetPath[set]), current, set);
+        writeChannelValues (addChannelElement (properties, set, getProgramPresetPath (current, set)), current, set);
 
     return document;
 }

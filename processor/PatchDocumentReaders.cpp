@@ -151,7 +151,7 @@ int SolmiraHX2719AudioProcessor::restoreStateXml (const juce::XmlElement* docume
                 if (set >= Program::numSets)
                     break;
 
-                program.presetPath[set] = channel->getAttributeValue (1);
+                setProgramPresetPath (index, set, channel->getAttributeValue (1));
                 if (index == activePreset && set == activeSet)
                 {
                     selected = index;
@@ -192,7 +192,7 @@ bool SolmiraHX2719AudioProcessor::restoreCurrentProgramXml (const juce::XmlEleme
             if (set >= Program::numSets)
                 break;
 
-            program.presetPath[set] = channel->getAttributeValue (1);
+            setProgramPresetPath (current, set, channel->getAttributeValue (1));
             readChannelValues (channel->getFirstChildElement(), current, set);
             ++set;
         }

@@ -18,6 +18,29 @@ namespace
 
         return PatchDocumentInput::parseBytes (bytes.getData(), bytes.getSize());
     }
+
+    /** Writes the bytes into a temporary file beside the target and replaces
+        the target only when all of them are on disk, so a failed save leaves
+        an existing preset as it was. The stream reports a failed write call
+        but not a short one (a full disk, a file size limit), so the size that
+        arrived is checked too. */
+    bool replaceFileWhenWhollyWritten (const juce::File& target, const void* data, size_t numBytes)
+    {
+        juce::TemporaryFile temporary (target);
+
+        {
+            juce::FileOutputStream out (temporary.getFile());
+            if (! out.openedOk() || ! out.write (data, numBytes))
+                return false;
+
+            out.flush();
+            if (out.getStatus().failed())
+                return false;
+        }
+
+        return temporary.getFile().getSize() == (juce::int64) numBytes
+               && temporary.overwriteTargetFileWithTemporary();
+    }
 } // namespace
 
 juce::File SolmiraHX2719AudioProcessor::resolvePresetPath (const juce::File& presetFolder, const juce::String& storedPath)
@@ -41,10 +64,9 @@ bool SolmiraHX2719AudioProcessor::savePresetFile (const juce::File& file) const
     if (file.isDirectory() || ! file.getParentDirectory().createDirectory())
         return false;
 
-    // The framework writes into a temporary file beside the target and
-    // replaces the target only when the whole document is on disk, so a
-    // failed save leaves an existing preset as it was.
-    return createStateXml (true).writeTo (file, juce::XmlElement::TextFormat());
+    juce::MemoryOutputStream text;
+    createStateXml (true).writeTo (text, juce::XmlElement::TextFormat());
+    return replaceFileWhenWhollyWritten (file, text.getData(), text.getDataSize());
 }
 
 bool SolmiraHX2719AudioProcessor::isPresetFileModified (const juce::File& file) const

@@ -18,12 +18,13 @@ void SolmiraHX2719AudioProcessor::initPrograms()
 {
     currentProgram = 0;
 
-    for (auto& program : programs)
+    for (int index = 0; index < numPrograms; ++index)
     {
+        auto& program = programs[(size_t) index];
         program.setActiveChannel (0);
         for (int set = 0; set < Program::numSets; ++set)
         {
-            program.presetPath[set] = "Init.zspr";
+            setProgramPresetPath (index, set, "Init.zspr");
             for (const auto& record : parameterRecords)
             {
                 const float v = record.normalisedInitialValue();
@@ -55,9 +56,7 @@ const juce::String SolmiraHX2719AudioProcessor::getProgramName (int index)
     if (! isProgramIndex (index))
         return {};
 
-    const juce::ScopedLock paths (resyncLock); // a restore on the host's thread may be writing them
-    const auto& program = programs[(size_t) index];
-    return resolvePresetPath (getUserPresetFolder(), program.presetPath[program.getActiveChannel()])
+    return resolvePresetPath (getUserPresetFolder(), getProgramPresetPath (index, programs[(size_t) index].getActiveChannel()))
         .getFileNameWithoutExtension();
 }
 
@@ -71,24 +70,37 @@ juce::File SolmiraHX2719AudioProcessor::getUserPresetFolder()
 
 void SolmiraHX2719AudioProcessor::setCurrentPresetPath (const juce::String& path)
 {
-    const juce::ScopedLock paths (resyncLock);
-    auto& program = programs[(size_t) getCurrentProgram()];
-    program.presetPath[program.getActiveChannel()] = path;
+    const juce::ScopedLock paths (resyncLock); // the current program and set must not change under us
+    const int current = getCurrentProgram();
+    setProgramPresetPath (current, programs[(size_t) current].getActiveChannel(), path);
 }
 
 juce::String SolmiraHX2719AudioProcessor::getCurrentPresetPath() const
 {
     const juce::ScopedLock paths (resyncLock);
-    const auto& program = programs[(size_t) currentProgram.load (std::memory_order_relaxed)];
-    return program.presetPath[program.getActiveChannel()];
+    const int current = currentProgram.load (std::memory_order_relaxed);
+    return getProgramPresetPath (current, programs[(size_t) current].getActiveChannel());
 }
 
 juce::String SolmiraHX2719AudioProcessor::getPresetPath (int channel) const
 {
-    if (! isSetIndex (channel))
+    return getProgramPresetPath (currentProgram.load (std::memory_order_relaxed), channel);
+}
+
+juce::String SolmiraHX2719AudioProcessor::getProgramPresetPath (int program, int set) const
+{
+    if (! isProgramIndex (program) || ! isSetIndex (set))
         return {};
     const juce::ScopedLock paths (resyncLock);
-    return programs[(size_t) currentProgram.load (std::memory_order_relaxed)].presetPath[channel];
+    return programs[(size_t) program].presetPath[set];
+}
+
+void SolmiraHX2719AudioProcessor::setProgramPresetPath (int program, int set, const juce::String& path)
+{
+    if (! isProgramIndex (program) || ! isSetIndex (set))
+        return;
+    const juce::ScopedLock paths (resyncLock);
+    programs[(size_t) program].presetPath[set] = path;
 }
 
 float SolmiraHX2719AudioProcessor::getStoredProgramValue (int index) const

@@ -3,21 +3,23 @@
 #include <juce_core/juce_core.h>
 #include <atomic>
 
+class SolmiraHX2719AudioProcessor;
+
 /** One of the twelve programs: two sets (A and B) of the seven normalised
     parameter values, the preset file each set came from, and which set is live.
 
     The live set is written by parameter changes on whichever thread makes them
     (the audio thread for host automation), while the editor and the state
     calls read it, so the values and the set index are atomics (relaxed: each
-    value stands alone). The preset paths belong to the message and host-state
-    threads. */
+    value stands alone). The preset paths are rewritten by a restore on the
+    host's thread while the editor reads them, so only the processor's locked
+    accessors touch them. */
 struct Program
 {
     static constexpr int numSets = 2;
     static constexpr int numValues = 7;
 
     std::atomic<int> activeChannel { 0 };
-    juce::String presetPath[numSets];
     std::atomic<float> values[numSets][numValues] {};
 
     int getActiveChannel() const noexcept { return activeChannel.load (std::memory_order_relaxed); }
@@ -26,4 +28,8 @@ struct Program
 
     float getValue (int set, int index) const noexcept { return values[set][index].load (std::memory_order_relaxed); }
     void setValue (int set, int index, float v) noexcept { values[set][index].store (v, std::memory_order_relaxed); }
+
+private:
+    friend class SolmiraHX2719AudioProcessor;
+    juce::String presetPath[numSets];
 };

@@ -119,9 +119,13 @@ public:
     void initPrograms();
     Program& getProgram (int index) noexcept { return programs[(size_t) index]; }
     const Program& getProgram (int index) const noexcept { return programs[(size_t) index]; }
+    // The preset paths, always under the resynchronisation lock: a restore on
+    // the host's thread rewrites them while the editor reads them.
     void setCurrentPresetPath (const juce::String& path);
     juce::String getCurrentPresetPath() const;
     juce::String getPresetPath (int channel) const;
+    juce::String getProgramPresetPath (int program, int set) const;
+    void setProgramPresetPath (int program, int set, const juce::String& path);
     float getStoredProgramValue (int index) const;
 
     /** Makes set (0 A, 1 B; others are kept to A or B) the current program's

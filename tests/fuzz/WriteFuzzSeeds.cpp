@@ -28,7 +28,7 @@ namespace
             program.setActiveChannel (i % 2);
             for (int set = 0; set < Program::numSets; ++set)
             {
-                program.presetPath[set] = juce::String (juce::CharPointer_UTF8 ("Hall\\S\xc3\xa4le & <Gro\xc3\x9f> ")) + juce::String (i) + ".zspr";
+                processor.setProgramPresetPath (i, set, juce::String (juce::CharPointer_UTF8 ("Hall\\S\xc3\xa4le & <Gro\xc3\x9f> ")) + juce::String (i) + ".zspr");
                 for (int index = 0; index < Program::numValues; ++index)
                     program.setValue (set, index, index == 1 ? (float) random.nextInt (5) / 4.0f : random.nextFloat());
             }

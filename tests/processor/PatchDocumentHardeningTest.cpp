@@ -110,7 +110,7 @@ TEST (PatchDocumentHardening, ActiveChannelIsKeptToSetAOrB)
         host->restoreStateXml (&state, false);
         EXPECT_EQ (host->getCurrentProgram(), 4);
         EXPECT_EQ (host->getProgram (4).getActiveChannel(), expected);
-        EXPECT_EQ (host->getCurrentPresetPath(), source->getProgram (4).presetPath[expected]);
+        EXPECT_EQ (host->getCurrentPresetPath(), source->getProgramPresetPath (4, expected));
         EXPECT_EQ (host->getStoredProgramValue (Processor::toneIndex), host->getProgram (4).getValue (expected, Processor::toneIndex));
         expectTableInRange (*host);
         EXPECT_TRUE (processesFinite (*host, 1));
@@ -122,7 +122,7 @@ TEST (PatchDocumentHardening, ActiveChannelIsKeptToSetAOrB)
         target->setCurrentProgram (9);
         ASSERT_TRUE (target->restoreCurrentProgramXml (chunk));
         EXPECT_EQ (target->getProgram (9).getActiveChannel(), expected);
-        EXPECT_EQ (target->getCurrentPresetPath(), source->getProgram (4).presetPath[expected]);
+        EXPECT_EQ (target->getCurrentPresetPath(), source->getProgramPresetPath (4, expected));
         expectTableInRange (*target);
     }
 }

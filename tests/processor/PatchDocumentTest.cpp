@@ -88,7 +88,7 @@ TEST (PatchDocument, HostStateAndProgramChunkHoldTheirProgramsAndSets)
         {
             const auto* channel = preset->getChildElement (set);
             EXPECT_EQ (channel->getTagName(), "Channel");
-            expectAttributes (*channel, { { "channel", juce::String (set) }, { "presetPath", program.presetPath[set] } });
+            expectAttributes (*channel, { { "channel", juce::String (set) }, { "presetPath", p->getProgramPresetPath (i, set) } });
             values += countValueElements (*channel);
         }
     }
@@ -103,7 +103,7 @@ TEST (PatchDocument, HostStateAndProgramChunkHoldTheirProgramsAndSets)
     ASSERT_EQ (chunkProperties->getNumChildElements(), numSets);
     for (int set = 0; set < numSets; ++set)
     {
-        EXPECT_EQ (chunkProperties->getChildElement (set)->getAttributeValue (1), p->getProgram (7).presetPath[set]);
+        EXPECT_EQ (chunkProperties->getChildElement (set)->getAttributeValue (1), p->getProgramPresetPath (7, set));
         EXPECT_EQ (countValueElements (*chunkProperties->getChildElement (set)), 7);
     }
 }
@@ -144,11 +144,11 @@ TEST (PatchDocument, ProgramChunkRoundTripsIntoTheCurrentProgram)
         restored->setCurrentProgramStateInformation (chunk.getData(), (int) chunk.getSize());
 
         EXPECT_EQ (restored->getCurrentProgram(), target);
-        expectSameProgram (original->getProgram (5), restored->getProgram (target), "restored program");
+        expectSameProgram ({ *original, 5 }, { *restored, target }, "restored program");
         auto fresh = makeProcessor();
         for (int i = 0; i < numPrograms; ++i)
             if (i != target)
-                expectSameProgram (fresh->getProgram (i), restored->getProgram (i), "other program " + std::to_string (i));
+                expectSameProgram ({ *fresh, i }, { *restored, i }, "other program " + std::to_string (i));
         for (int index = 0; index < numValues; ++index)
             EXPECT_FLOAT_EQ (restored->getParameters()[index]->getValue(), original->getParameters()[index]->getValue()) << index;
         EXPECT_NE (text (restored->createStateXml (false)), text (untouched));
@@ -306,8 +306,8 @@ TEST (PatchDocument, HostStateNamingNoProgramMakesProgramZeroCurrentWithSetA)
         EXPECT_EQ (restored->getCurrentProgram(), 0);
         EXPECT_EQ (restored->getProgram (0).getActiveChannel(), 0);
         for (int i = 1; i < numPrograms; ++i)
-            expectSameProgram (original->getProgram (i), restored->getProgram (i), "program " + std::to_string (i));
-        expectSameSets (original->getProgram (0), restored->getProgram (0), "program 0");
+            expectSameProgram ({ *original, i }, { *restored, i }, "program " + std::to_string (i));
+        expectSameSets ({ *original, 0 }, { *restored, 0 }, "program 0");
         for (int index = 0; index < numValues; ++index)
             EXPECT_EQ (documentScale (index, restored->getParameters()[index]->getValue()),
                        documentScale (index, original->getProgram (0).getValue (0, index)))

@@ -25,8 +25,8 @@ namespace PatchDocumentTestSupport
             program.setActiveChannel ((int) (random() % 2));
             for (int set = 0; set < numSets; ++set)
             {
-                program.presetPath[set] = juce::String::fromUTF8 ("R\xc3\xa4ume & \"Hallen\"\\")
-                                          + juce::String (i) + (set == 0 ? " A" : " B") + ".zspr";
+                p.setProgramPresetPath (i, set, juce::String::fromUTF8 ("R\xc3\xa4ume & \"Hallen\"\\")
+                                                    + juce::String (i) + (set == 0 ? " A" : " B") + ".zspr");
                 program.setValue (set, Processor::onBypassIndex, (float) (random() % 2));
                 program.setValue (set, Processor::reverbTypeIndex, (float) (random() % 5) / 4.0f);
                 program.setValue (set, Processor::stereoOnIndex, (float) (random() % 2));
@@ -45,20 +45,32 @@ namespace PatchDocumentTestSupport
         return (float) juce::roundToInt (v * 100000.0f) / 100000.0f;
     }
 
-    inline void expectSameSets (const Program& expected, const Program& actual, const std::string& where)
+    /** A program of `expected` against one of `actual`, as the documents carry them. */
+    struct ProgramOf
     {
+        const Processor& processor;
+        int index;
+        const Program& program() const { return processor.getProgram (index); }
+    };
+
+    inline void expectSameSets (ProgramOf expectedProgram, ProgramOf actualProgram, const std::string& where)
+    {
+        const auto& expected = expectedProgram.program();
+        const auto& actual = actualProgram.program();
         for (int set = 0; set < numSets; ++set)
         {
-            EXPECT_EQ (actual.presetPath[set], expected.presetPath[set]) << where << " set " << set;
+            EXPECT_EQ (actualProgram.processor.getProgramPresetPath (actualProgram.index, set),
+                       expectedProgram.processor.getProgramPresetPath (expectedProgram.index, set))
+                << where << " set " << set;
             for (int index = 0; index < numValues; ++index)
                 EXPECT_EQ (documentScale (index, actual.getValue (set, index)), documentScale (index, expected.getValue (set, index)))
                     << where << " set " << set << " value " << index;
         }
     }
 
-    inline void expectSameProgram (const Program& expected, const Program& actual, const std::string& where)
+    inline void expectSameProgram (ProgramOf expected, ProgramOf actual, const std::string& where)
     {
-        EXPECT_EQ (actual.getActiveChannel(), expected.getActiveChannel()) << where;
+        EXPECT_EQ (actual.program().getActiveChannel(), expected.program().getActiveChannel()) << where;
         expectSameSets (expected, actual, where);
     }
 
@@ -67,7 +79,7 @@ namespace PatchDocumentTestSupport
     {
         EXPECT_EQ (actual.getCurrentProgram(), expected.getCurrentProgram());
         for (int i = 0; i < numPrograms; ++i)
-            expectSameProgram (expected.getProgram (i), actual.getProgram (i), "program " + std::to_string (i));
+            expectSameProgram ({ expected, i }, { actual, i }, "program " + std::to_string (i));
         for (int index = 0; index < numValues; ++index)
             EXPECT_FLOAT_EQ (actual.getParameters()[index]->getValue(), expected.getParameters()[index]->getValue()) << index;
     }

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <dlfcn.h>
+
+/** Xvfb without a window manager has never heard of the window-manager atoms
+    (WM_PROTOCOLS, WM_STATE, ...), which the framework looks up without
+    creating them, so its first window fails with BadAtom. Interning them on a
+    connection of our own before the framework opens the display fixes that;
+    the connection is kept, since the server forgets its atoms once its last
+    client has gone. Without libX11 or a display nothing happens. */
+namespace DisplayAtoms
+{
+    inline bool createWindowManagerAtoms()
+    {
+        void* x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (x11 == nullptr)
+            return false;
+
+        using OpenDisplayFn = void* (*) (const char*);
+        using InternAtomFn = unsigned long (*) (void*, const char*, int);
+        const auto openDisplay = reinterpret_cast<OpenDisplayFn> (dlsym (x11, "XOpenDisplay"));
+        const auto internAtom = reinterpret_cast<InternAtomFn> (dlsym (x11, "XInternAtom"));
+        void* display = openDisplay != nullptr ? openDisplay (nullptr) : nullptr;
+        if (display == nullptr || internAtom == nullptr)
+            return false;
+
+        const char* const names[] = { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING",
+                                      "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE",
+                                      "_NET_WM_STATE_HIDDEN" };
+        for (const char* name : names)
+            internAtom (display, name, 0 /* create it */);
+        return true;
+    }
+
+    /** Runs before main, so before the framework first looks at the display. */
+    inline const bool created = createWindowManagerAtoms();
+} // namespace DisplayAtoms

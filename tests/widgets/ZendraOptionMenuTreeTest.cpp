@@ -1,0 +1,326 @@
+#include "MenuTestSupport.h"
+#include "widgets/ZendraOptionMenuTree.h"
+#include <unistd.h>
+
+using namespace MenuTestSupport;
+
+namespace
+{
+    /** A tree with the orderings that matter: natural order ignoring case,
+        sub-folders before files, an empty sub-folder, a file the wildcard skips. */
+    struct SortedTree : TempTree
+    {
+        SortedTree()
+        {
+            for (auto* name : { "b10.zspr", "b9.zspr", "A.zspr", "notes.txt", "Warm/Big.zspr", "Warm/Deep/x.zspr",
+                                "cold/Small.zspr", "Empty/" })
+                add (name);
+        }
+    };
+
+    std::unique_ptr<ZendraOptionMenuTree> makeMenu (const TempTree& tree, const juce::String& wildcard = "*.zspr")
+    {
+        auto menu = std::make_unique<ZendraOptionMenuTree> ("presetMenu_");
+        menu->setRootFolder (tree.path());
+        menu->setWildcard (wildcard);
+        return menu;
+    }
+
+    /** Counts notifications and what the label showed when each arrived. */
+    struct Listener final : juce::Label::Listener
+    {
+        void labelTextChanged (juce::Label* label) override
+        {
+            textsSeen.add (label->getText());
+            filesSeen.add (static_cast<ZendraOptionMenuTree*> (label)->getCurrentFile());
+        }
+
+        juce::StringArray textsSeen, filesSeen;
+    };
+} // namespace
+
+TEST (ZendraOptionMenuTree, IdsRunDepthFirstWithSubFoldersFirstInNaturalOrder)
+{
+    SortedTree tree;
+    auto menu = makeMenu (tree);
+    EXPECT_FALSE (menu->refreshMenuTree());
+
+    const std::pair<const char*, const char*> expected[] = {
+        { "cold/Small.zspr", "Small" }, { "Warm/Deep/x.zspr", "x" }, { "Warm/Big.zspr", "Big" },
+        { "A.zspr", "A" },             { "b9.zspr", "b9" },        { "b10.zspr", "b10" },
+    };
+    ASSERT_EQ (menu->getNextItemId(), 7);
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ (menu->getItemPath (i), tree.file (expected[i].first).getFullPathName()) << i;
+        EXPECT_EQ (menu->getItemName (i), expected[i].second) << i;
+    }
+    EXPECT_EQ (menu->getItemPath (6), "");
+    EXPECT_EQ (menu->getItemName (-1), "");
+    EXPECT_EQ (menu->getMenuCount(), 5) << "root, cold, Empty, Warm and Deep";
+
+    // The popup: sub-folders (the empty one greyed out) and then the files, with extensions.
+    PopupStandIn popup;
+    popup.attach (*menu);
+    menu->showPopupMenu();
+    ASSERT_EQ (popup.timesShown, 1);
+    const auto root = entries (popup.lastMenu);
+    ASSERT_EQ (root.size(), 6u);
+    const std::tuple<const char*, bool, bool> rootExpected[] = {
+        { "cold", true, true }, { "Empty", false, true }, { "Warm", true, true },
+        { "A.zspr", true, false }, { "b9.zspr", true, false }, { "b10.zspr", true, false },
+    };
+    for (size_t i = 0; i < root.size(); ++i)
+    {
+        const auto& [text, enabled, isSubMenu] = rootExpected[i];
+        EXPECT_EQ (root[i].text, text) << i;
+        EXPECT_EQ (root[i].enabled, enabled) << text;
+        EXPECT_EQ (root[i].subMenu != nullptr, isSubMenu) << text;
+    }
+    EXPECT_EQ (root[3].id, 4);
+    const auto warm = entries (*root[2].subMenu);
+    ASSERT_EQ (warm.size(), 2u);
+    EXPECT_EQ (warm[0].text, "Deep");
+    EXPECT_EQ (entries (*warm[0].subMenu)[0].id, 2);
+    EXPECT_EQ (warm[1].text, "Big.zspr");
+    EXPECT_EQ (warm[1].id, 3);
+}
+
+TEST (ZendraOptionMenuTree, ChoicesStoreBackslashRelativePathsThatResolveToTheFiles)
+{
+    SortedTree tree;
+    auto menu = makeMenu (tree);
+    PopupStandIn popup;
+    popup.attach (*menu);
+
+    const std::tuple<int, const char*, const char*, const char*> cases[] = {
+        { 2, "Warm\\Deep\\x.zspr", "Warm/Deep/x.zspr", "x" },
+        { 1, "cold\\Small.zspr", "cold/Small.zspr", "Small" },
+        { 6, "b10.zspr", "b10.zspr", "b10" },
+    };
+    for (const auto& [id, stored, native, name] : cases)
+    {
+        menu->showPopupMenu();
+        popup.choose (id);
+        EXPECT_EQ (menu->getCurrentFile(), stored);
+        EXPECT_EQ (menu->getCurrentIndex(), id);
+        EXPECT_EQ (menu->getText(), name);
+        EXPECT_EQ (menu->resolve (menu->getCurrentFile()), tree.file (native));
+    }
+}
+
+TEST (ZendraOptionMenuTree, SetCurrentFileFindsEitherSeparatorAndTicksOneItem)
+{
+    SortedTree tree;
+    auto menu = makeMenu (tree);
+    PopupStandIn popup;
+    popup.attach (*menu);
+
+    for (const auto& path : { juce::String ("Warm/Big.zspr"), juce::String ("Warm\\Big.zspr"),
+                              tree.file ("Warm/Big.zspr").getFullPathName() })
+    {
+        SCOPED_TRACE (path.toStdString());
+        menu->setCurrentFile (path);
+        EXPECT_EQ (menu->getCurrentIndex(), 3);
+        EXPECT_EQ (menu->getText(), "Big");
+
+        menu->showPopupMenu();
+        int ticks = 0;
+        std::function<void (const juce::PopupMenu&, const juce::String&)> count = [&] (const juce::PopupMenu& m, const juce::String& where)
+        {
+            for (const auto& e : entries (m))
+            {
+                if (e.subMenu != nullptr)
+                    count (*e.subMenu, where + "/" + e.text);
+                else if (e.ticked)
+                {
+                    ++ticks;
+                    EXPECT_EQ (where + "/" + e.text, "/Warm/Big.zspr");
+                }
+            }
+        };
+        count (popup.lastMenu, {});
+        EXPECT_EQ (ticks, 1);
+    }
+    EXPECT_EQ (menu->getCurrentFile(), tree.file ("Warm/Big.zspr").getFullPathName()) << "a full path is kept as given";
+
+    // Another letter case is another file: not found, the index stays, the name comes from the path.
+    menu->setCurrentFile ("warm/big.ZSPR");
+    EXPECT_EQ (menu->getCurrentFile(), "warm\\big.ZSPR");
+    EXPECT_EQ (menu->getCurrentIndex(), 3);
+    EXPECT_EQ (menu->getText(), "big");
+}
+
+TEST (ZendraOptionMenuTree, NextAndPreviousWrapAround)
+{
+    TempTree tree;
+    for (auto* name : { "X.zspr", "Y.zspr", "Sub/Z.zspr" })
+        tree.add (name);
+    auto menu = makeMenu (tree);
+    menu->refreshMenuTree();
+
+    // From nothing current: next is the first item, previous the last.
+    menu->selectNextItem();
+    EXPECT_EQ (menu->getText(), "Z");
+    auto fresh = makeMenu (tree);
+    fresh->refreshMenuTree();
+    fresh->selectPreviousItem();
+    EXPECT_EQ (fresh->getText(), "Y");
+
+    juce::StringArray forward, backward;
+    for (int i = 0; i < 4; ++i)
+    {
+        menu->selectNextItem();
+        forward.add (menu->getText());
+    }
+    for (int i = 0; i < 4; ++i)
+    {
+        menu->selectPreviousItem();
+        backward.add (menu->getText());
+    }
+    EXPECT_EQ (forward, juce::StringArray ({ "X", "Y", "Z", "X" }));
+    EXPECT_EQ (backward, juce::StringArray ({ "Z", "Y", "X", "Z" }));
+    EXPECT_EQ (menu->getCurrentFile(), "Sub\\Z.zspr");
+
+    // Ids outside the last build do nothing.
+    for (const int id : { 0, 4, -1 })
+    {
+        menu->selectItem (id);
+        EXPECT_EQ (menu->getCurrentIndex(), 1) << id;
+    }
+}
+
+TEST (ZendraOptionMenuTree, MissingRootAndNoSubFolders)
+{
+    TempTree tree;
+    tree.add ("Top.zspr");
+    tree.add ("Sub/Inner.zspr");
+
+    // A root that does not exist: one empty menu, no popup, no stepping.
+    auto missing = std::make_unique<ZendraOptionMenuTree> ("m");
+    missing->setRootFolder (tree.file ("Nowhere").getFullPathName());
+    PopupStandIn popup;
+    popup.attach (*missing);
+    missing->showPopupMenu();
+    EXPECT_EQ (popup.timesShown, 0);
+    EXPECT_EQ (missing->getMenuCount(), 1);
+    EXPECT_EQ (missing->getNextItemId(), 1);
+    missing->selectNextItem();
+    missing->selectPreviousItem();
+    EXPECT_EQ (missing->getCurrentIndex(), 0);
+    EXPECT_EQ (missing->getText(), "");
+    missing->setCurrentFile ("Rooms\\Small.zspr");
+    EXPECT_EQ (missing->getText(), "Small");
+
+    // Sub-folders off: the root's own files only.
+    auto flat = makeMenu (tree);
+    flat->setSearchSubfolders (false);
+    flat->refreshMenuTree();
+    EXPECT_EQ (flat->getMenuCount(), 1);
+    EXPECT_EQ (flat->getNextItemId(), 2);
+    EXPECT_EQ (flat->getItemName (0), "Top");
+}
+
+TEST (ZendraOptionMenuTree, LinksToFoldersAreNotFollowed)
+{
+    TempTree tree;
+    tree.add ("Loop/In.zspr");
+    tree.add ("Top.zspr");
+    ASSERT_EQ (symlink (tree.path().toRawUTF8(), tree.file ("Loop/back").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (symlink (tree.file ("Top.zspr").getFullPathName().toRawUTF8(),
+                        tree.file ("Loop/Linked.zspr").getFullPathName().toRawUTF8()), 0);
+
+    auto menu = makeMenu (tree);
+    menu->refreshMenuTree();
+    EXPECT_EQ (menu->getMenuCount(), 2) << "the root and Loop, not the link back";
+    ASSERT_EQ (menu->getNextItemId(), 4);
+    EXPECT_EQ (menu->getItemName (0), "In");
+    EXPECT_EQ (menu->getItemName (1), "Linked") << "links to files are listed";
+    EXPECT_EQ (menu->getItemName (2), "Top");
+}
+
+TEST (ZendraOptionMenuTree, ListenersAreToldOfNewChoicesBeforeTheTextChanges)
+{
+    SortedTree tree;
+    auto menu = makeMenu (tree);
+    PopupStandIn popup;
+    popup.attach (*menu);
+    Listener listener;
+    menu->addListener (&listener);
+    int callbacks = 0;
+    menu->onTextChange = [&] { ++callbacks; };
+
+    menu->setCurrentFile ("A.zspr");
+    EXPECT_EQ (listener.textsSeen.size(), 0) << "setCurrentFile tells nobody";
+
+    // Choosing the current item that was not chosen from the popup tells the listeners once.
+    const std::tuple<int, int, const char*> steps[] = {
+        { 4, 1, "A" },     // current through setCurrentFile, not chosen yet
+        { 4, 1, "A" },     // the same choice again: nobody is told
+        { 5, 2, "A" },     // another item: told while the label still shows A
+        { 0, 2, "A" },     // dismissed: nothing changes
+    };
+    for (const auto& [id, seen, textBefore] : steps)
+    {
+        menu->showPopupMenu();
+        popup.choose (id);
+        ASSERT_EQ (listener.textsSeen.size(), seen) << "choice " << id;
+        EXPECT_EQ (listener.textsSeen[seen - 1], textBefore);
+        EXPECT_EQ (callbacks, seen);
+    }
+    EXPECT_EQ (listener.filesSeen[1], "b9.zspr") << "the new current file is set before the listeners run";
+    EXPECT_EQ (menu->getText(), "b9");
+    menu->removeListener (&listener);
+}
+
+TEST (ZendraOptionMenuTree, AChoiceArrivingLateUsesTheMenuItWasMadeFromOrNothing)
+{
+    SortedTree tree;
+    auto menu = makeMenu (tree);
+    PopupStandIn popup;
+    popup.attach (*menu);
+
+    // The tree changes while the menu is open and is rebuilt: id 4 still means the A.zspr shown.
+    menu->showPopupMenu();
+    tree.add ("Aa/First.zspr");
+    menu->setCurrentFile ("b9.zspr");
+    popup.choose (4);
+    EXPECT_EQ (menu->getCurrentFile(), "A.zspr");
+    EXPECT_EQ (menu->getText(), "A");
+    EXPECT_EQ (menu->getItemPath (menu->getCurrentIndex() - 1), tree.file ("A.zspr").getFullPathName());
+
+    // The label is gone when the menu closes: the choice is dropped.
+    menu->showPopupMenu();
+    auto choose = popup.choose;
+    menu.reset();
+    choose (2);
+}
+
+TEST (ZendraOptionMenuTree, TheRealPopupIsAsynchronousAndOutlivedSafely)
+{
+    SortedTree tree;
+    Window window;
+    auto menu = makeMenu (tree);
+    window.addAndMakeVisible (*menu);
+    menu->setBounds (10, 10, 200, 20);
+    menu->setCurrentFile ("A.zspr");
+    int told = 0;
+    menu->onTextChange = [&] { ++told; };
+
+    // The menu opens without blocking. Dismissed (on a bare display it closes
+    // by itself: the process never becomes the active application), it
+    // answers 0 and changes nothing.
+    menu->showPopupMenu();
+    pump (300);
+    juce::PopupMenu::dismissAllActiveMenus();
+    pump (100);
+    EXPECT_EQ (menu->getText(), "A");
+    EXPECT_EQ (menu->getCurrentFile(), "A.zspr");
+    EXPECT_EQ (told, 0);
+
+    // The label goes while its menu is open: the late answer finds nothing to change.
+    menu->showPopupMenu();
+    menu.reset();
+    pump (200);
+    EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
+}
