@@ -1,4 +1,5 @@
 #include "SolmiraHX2719AudioProcessor.h"
+#include "ProductInfo.h"
 
 namespace
 {
@@ -62,9 +63,9 @@ const juce::String SolmiraHX2719AudioProcessor::getProgramName (int index)
 juce::File SolmiraHX2719AudioProcessor::getUserPresetFolder()
 {
     return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
-        .getChildFile ("Zendra")
+        .getChildFile (ProductInfo::companyName)
         .getChildFile ("Presets")
-        .getChildFile ("SolmiraHX2719");
+        .getChildFile (ProductInfo::folderName);
 }
 
 void SolmiraHX2719AudioProcessor::setCurrentPresetPath (const juce::String& path)

@@ -1,4 +1,5 @@
 #include "editor/EditorSettings.h"
+#include "processor/SolmiraHX2719AudioProcessor.h"
 #include <gtest/gtest.h>
 #include <cstring>
 #include <map>
@@ -106,6 +107,9 @@ TEST (EditorSettings, LocationsFollowTheirRoots)
         }
         EXPECT_EQ ((PresetLocations().*row.location)(), machineRoot.getChildFile (row.path)) << row.path;
     }
+
+    // The processor's stored preset paths are relative to the same folder.
+    EXPECT_EQ (defaults.userPresetFolder(), SolmiraHX2719AudioProcessor::getUserPresetFolder());
 }
 
 TEST (EditorSettings, FactoryCopyCases)

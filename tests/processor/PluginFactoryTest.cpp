@@ -138,6 +138,12 @@ TEST (PluginFactory, RegistersTheProcessorAndControllerClasses)
         EXPECT_STREQ (info.sdkVersion, kVstVersionString);
         EXPECT_EQ (std::string (info.sdkVersion).rfind ("VST 3.7", 0), 0u) << info.sdkVersion;
         EXPECT_EQ (idOf (info.cid), expectedClassId (classes[i].tag, "Zsx4", "Solmira HX2719")) << "class " << i;
+
+        // The module's identity is the one the processor and its documents are built with.
+        EXPECT_STREQ (info.name, ProductInfo::name);
+        EXPECT_STREQ (info.vendor, ProductInfo::companyName);
+        EXPECT_STREQ (info.version, ProductInfo::version);
+        EXPECT_EQ (idOf (info.cid), expectedClassId (classes[i].tag, ProductInfo::pluginCode, ProductInfo::name)) << "class " << i;
     }
 
     // The derivation spelled out once for the processor: 'VST', 'Zsx4', "solmira h".
@@ -149,35 +155,10 @@ TEST (PluginFactory, RegistersTheProcessorAndControllerClasses)
     factory->release();
 }
 
-TEST (PluginFactory, ModuleIdentityIsTheGeneratedProductInfo)
+TEST (PluginFactory, ProductIdentifierIsTheStoredOne)
 {
-    // The module's identity and the processor's documents come from the one
-    // definition in the CMake project; the identifier is stored in every
-    // preset file and host state, so its value is fixed for good.
+    // Every preset file and host state stores it, so its value is fixed for
+    // good; the modules' bundle identifier is the same one.
     EXPECT_STREQ (ProductInfo::productIdentifier, "com.example.zendra.solmirahx2719");
     EXPECT_STREQ (ProductInfo::bundleIdentifier, ProductInfo::productIdentifier);
-
-    Module module;
-    ASSERT_NE (module.getFactory, nullptr);
-    IPluginFactory* factory = module.getFactory();
-    ASSERT_NE (factory, nullptr);
-
-    Steinberg::PFactoryInfo factoryInfo {};
-    ASSERT_EQ (factory->getFactoryInfo (&factoryInfo), Steinberg::kResultOk);
-    EXPECT_STREQ (factoryInfo.vendor, ProductInfo::companyName);
-
-    IPluginFactory2* factory2 = nullptr;
-    ASSERT_EQ (factory->queryInterface (Steinberg::IPluginFactory2_iid, (void**) &factory2), Steinberg::kResultOk);
-    for (int i = 0; i < factory2->countClasses(); ++i)
-    {
-        Steinberg::PClassInfo2 info {};
-        ASSERT_EQ (factory2->getClassInfo2 (i, &info), Steinberg::kResultOk);
-        EXPECT_STREQ (info.name, ProductInfo::name);
-        EXPECT_STREQ (info.vendor, ProductInfo::companyName);
-        EXPECT_STREQ (info.version, ProductInfo::version);
-        EXPECT_EQ (idOf (info.cid), expectedClassId (i == 0 ? "VST" : "VSE", ProductInfo::pluginCode, ProductInfo::name));
-    }
-
-    factory2->release();
-    factory->release();
 }

@@ -25,23 +25,7 @@ TEST (ProcessorABSetsConcurrency, SwitchAndCopyWhileProcessingAndRestoring)
 
     std::thread audio ([&]
     {
-        auto input = noise (2, blockSize, seed);
-        juce::AudioBuffer<float> block (2, blockSize);
-        std::mt19937 random (seed + 1);
-        std::uniform_real_distribution<float> unit (0.0f, 1.0f);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (1200);
-
-        while (std::chrono::steady_clock::now() < deadline)
-        {
-            setParameter (*p, (int) (random() % Processor::numHostParameters), unit (random));
-            block.makeCopyOf (input, true);
-            process (*p, block);
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < blockSize; ++i)
-                    if (! std::isfinite (block.getSample (c, i)))
-                        finite = false;
-            ++blocks;
-        }
+        processWithAutomation (*p, blockSize, seed, std::chrono::milliseconds (1200), blocks, finite);
         running = false;
     });
 
@@ -79,13 +63,20 @@ TEST (ProcessorABSetsConcurrency, SwitchAndCopyWhileProcessingAndRestoring)
     EXPECT_TRUE (finite);
     EXPECT_GT (blocks.load(), 20);
 
+    // Stored values from automation are not snapped to the parameters' steps:
+    // a parameter of a processor of its own shows what each must read back as.
+    auto reference = makeProcessor();
     for (const int set : { 1, 0 })
     {
         p->selectABSet (set);
         const auto& program = p->getProgram (p->getCurrentProgram());
         EXPECT_EQ (program.getActiveChannel(), set);
         for (int i = 0; i < Processor::numHostParameters; ++i)
-            EXPECT_EQ (p->getParameters()[i]->getValue(), program.getValue (set, i)) << "set " << set << ", parameter " << i;
+        {
+            reference->getParameters()[i]->setValue (program.getValue (set, i));
+            EXPECT_EQ (p->getParameters()[i]->getValue(), reference->getParameters()[i]->getValue())
+                << "set " << set << ", parameter " << i;
+        }
         EXPECT_TRUE (p->areEnginesSynced());
     }
 }

@@ -164,24 +164,9 @@ TEST (ProcessorABSets, ASwitchWhileRunningResynchronisesTheNewEngineWithoutACros
 
     p->selectABSet (1);
 
-    EXPECT_EQ (p->getCurrentEngine(), 3);
-    EXPECT_EQ (p->getPendingEngine(), 3);
-    EXPECT_FALSE (p->isCrossfading());
-    EXPECT_EQ (p->getWetGain(), 0.0f); // onBypass is off in set B
-
-    // Switched on, it runs like a processor prepared with set B from the start.
-    auto reference = makeProcessor();
-    for (int i = 0; i < Processor::numHostParameters; ++i)
-        setParameter (*reference, i, setB[i]);
-    reference->prepareToPlay (48000.0, 256);
-    for (auto* q : { p.get(), reference.get() })
-        setParameter (*q, Processor::onBypassIndex, 1.0f);
-
-    auto a = noise (2, 4096, 51), b = a;
-    render (*p, a, 256);
-    render (*reference, b, 256);
-    EXPECT_TRUE (bitEqual (a, 0, b, 0));
-    EXPECT_TRUE (bitEqual (a, 1, b, 1));
+    // The new values' engine at once (its footswitch off), and switched on it
+    // runs like a processor prepared with set B from the start.
+    expectResynchronisedTo (*p, setB, 48000.0, 256, 51);
 }
 
 TEST (ProcessorABSets, ChangesAfterASwitchGoIntoTheLiveSetOnly)

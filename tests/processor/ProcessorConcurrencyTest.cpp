@@ -23,24 +23,7 @@ TEST (ProcessorConcurrency, AutomationAndProgramChangesWhileProcessing)
 
     std::thread audio ([&]
     {
-        auto input = noise (2, blockSize, seed);
-        juce::AudioBuffer<float> block (2, blockSize);
-        std::mt19937 random (seed + 1);
-        std::uniform_real_distribution<float> unit (0.0f, 1.0f);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (1500);
-
-        while (std::chrono::steady_clock::now() < deadline)
-        {
-            // A VST3 host's automation arrives on the audio thread, just before the block.
-            setParameter (*p, (int) (random() % Processor::numHostParameters), unit (random));
-            block.makeCopyOf (input, true);
-            process (*p, block);
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < blockSize; ++i)
-                    if (! std::isfinite (block.getSample (c, i)))
-                        finite = false;
-            ++blocks;
-        }
+        processWithAutomation (*p, blockSize, seed, std::chrono::milliseconds (1500), blocks, finite);
         running = false;
     });
 

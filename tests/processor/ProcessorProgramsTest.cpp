@@ -134,24 +134,10 @@ TEST (ProcessorPrograms, AProgramChangeSwitchesEngineAtOnceAndIsSilentMeanwhile)
 
     EXPECT_EQ (duringChange.blocks, 1);
     EXPECT_EQ (duringChange.peak, 0.0f);
-    EXPECT_EQ (p->getCurrentEngine(), 3);
-    EXPECT_EQ (p->getPendingEngine(), 3);
-    EXPECT_FALSE (p->isCrossfading());
-    EXPECT_EQ (p->getWetGain(), 0.0f); // onBypass is off in that set
 
-    // Switched on, it runs like a processor prepared with those values from the start.
-    auto reference = makeProcessor();
-    for (int i = 0; i < Processor::numHostParameters; ++i)
-        setParameter (*reference, i, otherSet[i]);
-    reference->prepareToPlay (48000.0, 256);
-    for (auto* q : { p.get(), reference.get() })
-        setParameter (*q, Processor::onBypassIndex, 1.0f);
-
-    auto a = noise (2, 4096, 32), b = a;
-    render (*p, a, 256);
-    render (*reference, b, 256);
-    EXPECT_TRUE (bitEqual (a, 0, b, 0));
-    EXPECT_TRUE (bitEqual (a, 1, b, 1));
+    // The new values' engine at once (its footswitch off), and switched on it
+    // runs like a processor prepared with those values from the start.
+    expectResynchronisedTo (*p, otherSet, 48000.0, 256, 32);
 }
 
 TEST (ProcessorPrograms, TheActiveSetIsLiveAndTheOtherSetsStayPut)

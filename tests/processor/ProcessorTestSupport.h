@@ -2,6 +2,9 @@
 
 #include "processor/SolmiraHX2719AudioProcessor.h"
 #include <gtest/gtest.h>
+#include <atomic>
+#include <chrono>
+#include <cmath>
 #include <memory>
 #include <random>
 
@@ -67,5 +70,58 @@ namespace ProcessorTestSupport
         return a.getNumSamples() == b.getNumSamples()
                && std::memcmp (a.getReadPointer (channelA), b.getReadPointer (channelB),
                                sizeof (float) * (size_t) a.getNumSamples()) == 0;
+    }
+
+    /** After a resynchronisation to values, the engine of their type runs
+        at once, without a crossfade, at the wet gain of their footswitch;
+        and (with the footswitch then turned on in both) p renders exactly
+        what a processor prepared with those values from the start renders. */
+    inline void expectResynchronisedTo (Processor& p, const float (&values)[Processor::numHostParameters],
+                                        double sampleRate, int blockSize, uint32_t seed)
+    {
+        const int type = juce::roundToInt (values[Processor::reverbTypeIndex] * (float) (Processor::numEngines - 1));
+        EXPECT_EQ (p.getCurrentEngine(), type);
+        EXPECT_EQ (p.getPendingEngine(), type);
+        EXPECT_FALSE (p.isCrossfading());
+        EXPECT_EQ (p.getWetGain(), values[Processor::onBypassIndex] >= 0.5f ? 1.0f : 0.0f);
+
+        auto reference = makeProcessor();
+        for (int i = 0; i < Processor::numHostParameters; ++i)
+            setParameter (*reference, i, values[i]);
+        reference->prepareToPlay (sampleRate, blockSize);
+        for (auto* q : { &p, reference.get() })
+            setParameter (*q, Processor::onBypassIndex, 1.0f);
+
+        auto a = noise (2, 4096, seed), b = a;
+        render (p, a, blockSize);
+        render (*reference, b, blockSize);
+        EXPECT_TRUE (bitEqual (a, 0, b, 0));
+        EXPECT_TRUE (bitEqual (a, 1, b, 1));
+    }
+
+    /** A host's audio thread for the concurrency tests: blocks of noise, each
+        after one random automation step (VST3 delivers automation on the
+        audio thread, just before the block), until the time is up. Counts
+        the blocks and clears finite at the first sample that is not. */
+    inline void processWithAutomation (Processor& p, int blockSize, uint32_t seed, std::chrono::milliseconds duration,
+                                       std::atomic<int>& blocks, std::atomic<bool>& finite)
+    {
+        auto input = noise (2, blockSize, seed);
+        juce::AudioBuffer<float> block (2, blockSize);
+        std::mt19937 random (seed + 1);
+        std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+        const auto deadline = std::chrono::steady_clock::now() + duration;
+
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            setParameter (p, (int) (random() % Processor::numHostParameters), unit (random));
+            block.makeCopyOf (input, true);
+            process (p, block);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < blockSize; ++i)
+                    if (! std::isfinite (block.getSample (c, i)))
+                        finite = false;
+            ++blocks;
+        }
     }
 } // namespace ProcessorTestSupport

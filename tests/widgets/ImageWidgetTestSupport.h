@@ -1,6 +1,6 @@
 #pragma once
 
-#include <dlfcn.h>
+#include "support/DisplayAtoms.h"
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -11,39 +11,6 @@
     a shifted row or a cropped (unscaled) frame all show. */
 namespace ImageWidgetTestSupport
 {
-    /** A bare Xvfb runs no window manager, so the atoms the framework only
-        looks up (WM_PROTOCOLS, WM_STATE, ...) do not exist and creating a
-        window fails with BadAtom. They are created here before the framework
-        opens the display; the connection stays open because the server
-        forgets its atoms when its last client leaves. Without a display this
-        does nothing. */
-    inline bool createWindowManagerAtoms()
-    {
-        auto* x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-        if (x11 == nullptr)
-            return false;
-
-        using OpenDisplay = void* (*) (const char*);
-        using InternAtom = unsigned long (*) (void*, const char*, int);
-        auto openDisplay = reinterpret_cast<OpenDisplay> (dlsym (x11, "XOpenDisplay"));
-        auto internAtom = reinterpret_cast<InternAtom> (dlsym (x11, "XInternAtom"));
-        if (openDisplay == nullptr || internAtom == nullptr)
-            return false;
-
-        static void* const display = openDisplay (nullptr);
-        if (display == nullptr)
-            return false;
-
-        for (auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
-                            "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" })
-            internAtom (display, name, 0);
-
-        return true;
-    }
-
-    // Before main, and so before the framework's first look at the display.
-    inline const bool windowManagerAtomsCreated = createWindowManagerAtoms();
-
     constexpr int leftoverGreen = 255;
 
     inline juce::Image makeStrip (int width, int frameHeight, int numFrames, int leftoverRows = 0)

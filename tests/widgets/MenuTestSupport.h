@@ -1,6 +1,8 @@
 #pragma once
 
+#include "processor/SolmiraHX2719AudioProcessor.h"
 #include "support/DisplayAtoms.h"
+#include "widgets/ZendraPresetMenu.h"
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
@@ -123,5 +125,24 @@ namespace MenuTestSupport
             addChildComponent (panel);
             panel.setBounds (getLocalBounds());
         }
+    };
+
+    /** A preset folder holding Warm/Old.zspr, saved by the processor through the
+        preset menu rooted there; the live set then differs from the file. */
+    struct OldPresetFolder
+    {
+        OldPresetFolder()
+        {
+            menu.setRootFolder (presets.path());
+            menu.setWildcard ("*.zspr");
+            EXPECT_TRUE (menu.savePreset (&processor, "Warm\\Old.zspr"));
+            oldText = presets.file ("Warm/Old.zspr").loadFileAsString();
+            processor.getParameters()[SolmiraHX2719AudioProcessor::reverbIndex]->setValueNotifyingHost (0.875f);
+        }
+
+        TempTree presets;
+        SolmiraHX2719AudioProcessor processor;
+        ZendraPresetMenu menu { "presetMenu_" };
+        juce::String oldText;
     };
 } // namespace MenuTestSupport

@@ -104,15 +104,10 @@ TEST (ZendraAlertComponent, AnInnerPanelTakesAndGivesBackItsParentsModalState)
 namespace
 {
     /** The editor's overwrite panel over a preset folder holding Warm/Old.zspr. */
-    struct OverwriteFixture : ::testing::Test
+    struct OverwriteFixture : ::testing::Test, OldPresetFolder
     {
         OverwriteFixture()
         {
-            menu.setRootFolder (presets.path());
-            menu.setWildcard ("*.zspr");
-            EXPECT_TRUE (menu.savePreset (&processor, "Warm\\Old.zspr"));
-            oldText = presets.file ("Warm/Old.zspr").loadFileAsString();
-            processor.getParameters()[Processor::toneIndex]->setValueNotifyingHost (0.125f);
             processor.setCurrentPresetPath ("Elsewhere.zspr");
             window.holdHidden (overwrite);
         }
@@ -124,12 +119,8 @@ namespace
             overwrite.showDialog (2, 1);
         }
 
-        TempTree presets;
-        Processor processor;
-        ZendraPresetMenu menu { "presetMenu_" };
         Window window;
         ZendraOverwriteComponent overwrite { "overwriteComponent_", &processor, &menu };
-        juce::String oldText;
     };
 } // namespace
 

@@ -98,15 +98,10 @@ TEST (ZendraFileBrowser, NewFolderOnlyWhileTheCurrentFolderExists)
 namespace
 {
     /** The editor's save browser over a preset folder that holds Warm/Old.zspr. */
-    struct SaveBrowserFixture : ::testing::Test
+    struct SaveBrowserFixture : ::testing::Test, OldPresetFolder
     {
         SaveBrowserFixture()
         {
-            menu.setRootFolder (presets.path());
-            menu.setWildcard ("*.zspr");
-            EXPECT_TRUE (menu.savePreset (&processor, "Warm\\Old.zspr"));
-            oldText = presets.file ("Warm/Old.zspr").loadFileAsString();
-            processor.getParameters()[Processor::reverbIndex]->setValueNotifyingHost (0.875f);
             menu.setCurrentFile ("Warm\\Old.zspr");
             processor.setCurrentPresetPath ("Before.zspr");
             window.holdHidden (browser);
@@ -123,12 +118,8 @@ namespace
             pump (250);
         }
 
-        TempTree presets;
-        Processor processor;
-        ZendraPresetMenu menu { "presetMenu_" };
         Window window;
         ZendraPresetBrowser browser { "savePresetBrowser_", "Save", presets.root, "*.zspr", &processor, &menu };
-        juce::String oldText;
     };
 } // namespace
 

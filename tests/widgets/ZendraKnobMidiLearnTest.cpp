@@ -23,23 +23,26 @@ namespace
 
 TEST (ZendraKnobMidiLearn, MenuOffersLearnAndClear)
 {
+    const struct
+    {
+        int itemId; // 0: a separator
+        const char* text;
+    } expected[] = { { 1, "Learn" }, { 0, "" }, { 2, "Clear Controllers" } };
+
     const auto menu = ZendraKnobMidiLearn::createMenu();
     juce::PopupMenu::MenuItemIterator it (menu);
 
-    ASSERT_TRUE (it.next());
-    EXPECT_EQ (it.getItem().itemID, 1);
-    EXPECT_EQ (it.getItem().text, "Learn");
-    EXPECT_TRUE (it.getItem().isEnabled);
-    EXPECT_FALSE (it.getItem().isTicked);
-
-    ASSERT_TRUE (it.next());
-    EXPECT_TRUE (it.getItem().isSeparator);
-
-    ASSERT_TRUE (it.next());
-    EXPECT_EQ (it.getItem().itemID, 2);
-    EXPECT_EQ (it.getItem().text, "Clear Controllers");
-    EXPECT_TRUE (it.getItem().isEnabled);
-    EXPECT_FALSE (it.getItem().isTicked);
+    for (const auto& e : expected)
+    {
+        SCOPED_TRACE (e.text);
+        ASSERT_TRUE (it.next());
+        const auto& item = it.getItem();
+        EXPECT_EQ (item.isSeparator, e.itemId == 0);
+        EXPECT_EQ (item.itemID, e.itemId);
+        EXPECT_EQ (item.text, e.text);
+        EXPECT_TRUE (item.isEnabled);
+        EXPECT_FALSE (item.isTicked);
+    }
 
     EXPECT_FALSE (it.next());
 }

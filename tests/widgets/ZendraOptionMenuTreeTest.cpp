@@ -295,3 +295,32 @@ TEST (ZendraOptionMenuTree, AChoiceArrivingLateUsesTheMenuItWasMadeFromOrNothing
     menu.reset();
     choose (2);
 }
+
+TEST (ZendraOptionMenuTree, TheRealPopupIsAsynchronousAndOutlivedSafely)
+{
+    SortedTree tree;
+    Window window;
+    auto menu = makeMenu (tree);
+    window.addAndMakeVisible (*menu);
+    menu->setBounds (10, 10, 200, 20);
+    menu->setCurrentFile ("A.zspr");
+    int told = 0;
+    menu->onTextChange = [&] { ++told; };
+
+    // The menu opens without blocking. Dismissed (on a bare display it closes
+    // by itself: the process never becomes the active application), it
+    // answers 0 and changes nothing.
+    menu->showPopupMenu();
+    pump (300);
+    juce::PopupMenu::dismissAllActiveMenus();
+    pump (100);
+    EXPECT_EQ (menu->getText(), "A");
+    EXPECT_EQ (menu->getCurrentFile(), "A.zspr");
+    EXPECT_EQ (told, 0);
+
+    // The label goes while its menu is open: the late answer finds nothing to change.
+    menu->showPopupMenu();
+    menu.reset();
+    pump (200);
+    EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
+}
