@@ -96,14 +96,8 @@ void SolmiraHX2719AudioProcessorEditor::savePreset()
 
     if (processor.getCurrentPresetPath().isNotEmpty() && target.existsAsFile())
     {
-        // The name as the user knows it: the path inside the preset folder.
-        const auto fullPath = target.getFullPathName();
-        const int length = fullPath.length() - folder.getFullPathName().length() - 1;
-        const auto name = length > 0 ? fullPath.getLastCharacters (length) : juce::String();
-
-        overwritePresetComponent_->targetPresetFile = fullPath;
-        overwritePresetComponent_->setMessage ("Are you sure you want to overwrite this preset?\n\n\"" + name + "\"");
-        overwritePresetComponent_->showDialog (twoButtons, warningIcon);
+        // Named as the user knows it: the path inside the preset folder, in its stored form.
+        overwritePresetComponent_->askToOverwrite (target, folder);
         return;
     }
 

@@ -139,6 +139,14 @@ void ZendraOverwriteComponent::cancelButtonClicked()
     hideDialog();
 }
 
+void ZendraOverwriteComponent::askToOverwrite (const juce::File& file, const juce::File& presetFolder)
+{
+    targetPresetFile = file.getFullPathName();
+    setMessage ("Are you sure you want to overwrite this preset?\n\n\""
+                + ZendraOptionMenuTree::storedPathOf (file, presetFolder) + "\"");
+    showDialog (2, 1);
+}
+
 void ZendraOverwriteComponent::showSaveFailure (const juce::String& path)
 {
     setMessage ("Couldn't save the preset\n\n\"" + path + "\"");

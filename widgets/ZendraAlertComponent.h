@@ -60,6 +60,10 @@ public:
     void okButtonClicked() override;
     void cancelButtonClicked() override;
 
+    /** Asks before saving over an existing preset file, named by its path
+        inside presetFolder in the stored form (with "\" separators). */
+    void askToOverwrite (const juce::File& file, const juce::File& presetFolder);
+
     /** Shows that the file at path could not be written; OK then only closes. */
     void showSaveFailure (const juce::String& path);
     bool isReportingFailure() const { return reportingFailure; }

@@ -78,10 +78,7 @@ void ZendraPresetBrowser::savePresetFromBrowser()
 
     if (file.existsAsFile())
     {
-        overwriteComponent->targetPresetFile = path;
-        overwriteComponent->setMessage ("Are you sure you want to overwrite this preset?\n\n\""
-                                        + ZendraOptionMenuTree::storedPathOf (file, rootFolder) + "\"");
-        overwriteComponent->showDialog (2, 1);
+        overwriteComponent->askToOverwrite (file, rootFolder);
         return;
     }
 

@@ -79,8 +79,7 @@ TEST_F (EditorPresetActions, SavePresetOverAnExistingFileAsksWithItsPathInsideTh
     const auto target = folders.presetFolder().getChildFile ("Room/Tight.zspr");
     EXPECT_EQ (overwrite.targetPresetFile, target.getFullPathName());
     EXPECT_EQ (labelText ("overwritePresetComponent_"),
-               "Are you sure you want to overwrite this preset?\n\n\"Room" + juce::String (juce::File::getSeparatorString())
-                   + "Tight.zspr\"");
+               "Are you sure you want to overwrite this preset?\n\n\"Room\\Tight.zspr\"");
 
     // OK writes the current values over the file.
     setParameter (Processor::toneIndex, 0.85f);
