@@ -13,7 +13,6 @@ const char* const SolmiraHX2719AudioProcessorEditor::downloadAddress = "https://
 namespace
 {
     constexpr int oneButton = 1;
-    constexpr int twoButtons = 2;
     constexpr int warningIcon = 1;
     constexpr int errorIcon = 4;
     constexpr int menuItemHeight = 20;
