@@ -1,5 +1,5 @@
 #include "EditorSettings.h"
-#include "processor/PatchDocumentInput.h"
+#include "processor/DocumentFile.h"
 
 namespace
 {
@@ -10,17 +10,9 @@ namespace
 
 void EditorSettings::readSettingsFile (const PresetLocations& locations, bool& v100Copied)
 {
-    const auto file = locations.settingsFile();
-    if (! file.existsAsFile())
-        return;
-
     // A file in the user's folders may hold anything: it goes through the
     // same guarded parser as preset files and host state.
-    juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes))
-        return;
-
-    const auto document = PatchDocumentInput::parseBytes (bytes.getData(), bytes.getSize());
+    const auto document = DocumentFile::read (locations.settingsFile());
     if (document == nullptr)
         return;
 
@@ -64,6 +56,5 @@ bool EditorSettings::writeSettingsFile (const PresetLocations& locations, bool v
     juce::XmlElement root (rootTag);
     root.createNewChildElement (presetPropertiesTag)->setAttribute (v100CopiedAttribute, v100Copied ? "true" : "false");
 
-    // The framework's writer goes through a temporary file beside the target.
-    return root.writeTo (file, juce::XmlElement::TextFormat());
+    return DocumentFile::write (root, file);
 }

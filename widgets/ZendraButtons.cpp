@@ -1,19 +1,4 @@
 #include "ZendraButtons.h"
-#include "ZendraFilmstrip.h"
-
-namespace
-{
-    /** Stores a strip of numFrames frames; an empty image keeps the old frame sizes. */
-    void storeStrip (juce::Image& image, int& frameWidth, int& frameHeight, juce::Image newImage, int numFrames)
-    {
-        image = std::move (newImage);
-        if (image.isValid())
-        {
-            frameHeight = image.getHeight() / numFrames;
-            frameWidth = image.getWidth();
-        }
-    }
-} // namespace
 
 //==============================================================================
 Zendra2StateButton::Zendra2StateButton (const juce::String& name) : juce::Button (name)
@@ -23,18 +8,18 @@ Zendra2StateButton::Zendra2StateButton (const juce::String& name) : juce::Button
 
 void Zendra2StateButton::setImage (juce::Image newImage)
 {
-    storeStrip (image, frameWidth, frameHeight, std::move (newImage), 2);
+    strip.setImage (std::move (newImage), 2);
     repaint();
 }
 
 void Zendra2StateButton::paintButton (juce::Graphics& g, bool, bool shouldDrawButtonAsDown)
 {
-    if (! image.isValid())
+    if (! strip.isValid())
         return;
 
     // A switch shows its state only; the press shows while it does not toggle.
     const bool lit = getClickingTogglesState() ? getToggleState() : shouldDrawButtonAsDown;
-    ZendraFilmstrip::drawFrame (g, image, lit ? 1 : 0, frameWidth, frameHeight, getWidth(), getHeight());
+    strip.drawFrame (g, lit ? 1 : 0, getWidth(), getHeight());
 }
 
 //==============================================================================
@@ -44,14 +29,14 @@ Zendra2StateKickButton::Zendra2StateKickButton (const juce::String& name) : juce
 
 void Zendra2StateKickButton::setImage (juce::Image newImage)
 {
-    storeStrip (image, frameWidth, frameHeight, std::move (newImage), 2);
+    strip.setImage (std::move (newImage), 2);
     repaint();
 }
 
 void Zendra2StateKickButton::paintButton (juce::Graphics& g, bool, bool shouldDrawButtonAsDown)
 {
-    if (image.isValid())
-        ZendraFilmstrip::drawFrame (g, image, shouldDrawButtonAsDown ? 1 : 0, frameWidth, frameHeight, getWidth(), getHeight());
+    if (strip.isValid())
+        strip.drawFrame (g, shouldDrawButtonAsDown ? 1 : 0, getWidth(), getHeight());
 }
 
 //==============================================================================
@@ -62,30 +47,30 @@ Zendra4StateButton::Zendra4StateButton (const juce::String& name) : juce::Button
 
 void Zendra4StateButton::setImage (juce::Image newImage)
 {
-    storeStrip (image, frameWidth, frameHeight, std::move (newImage), 4);
+    strip.setImage (std::move (newImage), 4);
     repaint();
 }
 
 int Zendra4StateButton::getFrameHeight() const
 {
-    return image.isValid() ? image.getHeight() / 4 : 0;
+    return strip.isValid() ? strip.image.getHeight() / 4 : 0;
 }
 
 int Zendra4StateButton::getFrameWidth() const
 {
-    return image.isValid() ? image.getWidth() : 0;
+    return strip.isValid() ? strip.image.getWidth() : 0;
 }
 
 void Zendra4StateButton::drawFrame (juce::Graphics& g, int k)
 {
     // isEnabled is false when any ancestor is disabled too.
     g.setOpacity (isEnabled() ? 1.0f : 0.4f);
-    ZendraFilmstrip::drawFrame (g, image, k, frameWidth, frameHeight, getWidth(), getHeight());
+    strip.drawFrame (g, k, getWidth(), getHeight());
 }
 
 void Zendra4StateButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
 {
-    if (! image.isValid())
+    if (! strip.isValid())
         return;
 
     int k;
@@ -104,7 +89,7 @@ Zendra4StateButton3PDT::Zendra4StateButton3PDT (const juce::String& name) : Zend
 
 void Zendra4StateButton3PDT::paintButton (juce::Graphics& g, bool, bool shouldDrawButtonAsDown)
 {
-    if (! image.isValid())
+    if (! strip.isValid())
         return;
 
     const int k = getClickingTogglesState() ? (shouldDrawButtonAsDown ? 1 : 0) + (getToggleState() ? 2 : 0) : 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZendraFilmstrip.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** Buttons that draw nothing but one frame of an image strip: no text, no
@@ -18,9 +19,7 @@ protected:
     void paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 
 private:
-    juce::Image image;
-    int frameWidth = 0;
-    int frameHeight = 0;
+    ZendraFilmstrip strip;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Zendra2StateButton)
 };
@@ -37,9 +36,7 @@ protected:
     void paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 
 private:
-    juce::Image image;
-    int frameWidth = 0;
-    int frameHeight = 0;
+    ZendraFilmstrip strip;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Zendra2StateKickButton)
 };
@@ -63,9 +60,7 @@ protected:
     /** Sets the disabled look and draws frame k. */
     void drawFrame (juce::Graphics& g, int k);
 
-    juce::Image image;
-    int frameWidth = 0;
-    int frameHeight = 0;
+    ZendraFilmstrip strip;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Zendra4StateButton)

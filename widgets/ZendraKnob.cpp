@@ -1,5 +1,4 @@
 #include "ZendraKnob.h"
-#include "ZendraFilmstrip.h"
 
 ZendraKnob::ZendraKnob (const juce::String& name) : juce::Slider (name)
 {
@@ -10,28 +9,19 @@ ZendraKnob::ZendraKnob (const juce::String& name) : juce::Slider (name)
 
 void ZendraKnob::setImage (juce::Image newImage, int newNumFrames)
 {
-    // A strip needs at least one frame; zero would divide by zero below.
+    // A strip needs at least one frame: without one the knob draws nothing
+    // rather than dividing by zero.
     jassert (newNumFrames >= 1);
 
-    image = std::move (newImage);
-
-    if (image.isValid() && newNumFrames >= 1)
-    {
-        numFrames = newNumFrames;
-        frameHeight = image.getHeight() / numFrames;
-        frameWidth = image.getWidth();
-    }
-    else
-    {
-        numFrames = 0;
-    }
-
+    const bool hasFrames = newNumFrames >= 1;
+    strip.setImage (std::move (newImage), hasFrames ? newNumFrames : 1);
+    numFrames = strip.isValid() && hasFrames ? newNumFrames : 0;
     repaint();
 }
 
 int ZendraKnob::getFrameIndex() const
 {
-    if (! image.isValid() || numFrames < 1)
+    if (numFrames < 1)
         return -1;
 
     const double proportion = (getValue() - getMinimum()) / (getMaximum() - getMinimum());
@@ -43,5 +33,5 @@ void ZendraKnob::paint (juce::Graphics& g)
     const int k = getFrameIndex();
 
     if (k >= 0)
-        ZendraFilmstrip::drawFrame (g, image, k, frameWidth, frameHeight, getWidth(), getHeight());
+        strip.drawFrame (g, k, getWidth(), getHeight());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZendraFilmstrip.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** A rotary control drawn as one frame of a vertical image strip, chosen by
@@ -24,10 +25,8 @@ public:
     void paint (juce::Graphics& g) override;
 
 private:
-    juce::Image image;
+    ZendraFilmstrip strip;
     int numFrames = 0;
-    int frameWidth = 0;
-    int frameHeight = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZendraKnob)
 };
