@@ -157,19 +157,26 @@ void SolmiraHX2719AudioProcessorEditor::copyABChannel()
     processor.copyActiveSetOntoOther();
 }
 
+namespace
+{
+    /** A switch writes its parameter only when the parameter does not hold
+        its new state already (it may have moved there since the last refresh). */
+    void writeSwitch (const juce::Button& button, juce::AudioParameterBool& parameter)
+    {
+        const bool on = button.getToggleState();
+        if (on != parameter.get())
+            parameter.setValueNotifyingHost (on ? 1.0f : 0.0f);
+    }
+} // namespace
+
 void SolmiraHX2719AudioProcessorEditor::bypassButtonChanged()
 {
-    // The parameter may have moved to the new state since the last refresh.
-    const bool on = bypassButton_->getToggleState();
-    if (on != processor.onBypassParameter->get())
-        processor.onBypassParameter->setValueNotifyingHost (on ? 1.0f : 0.0f);
+    writeSwitch (*bypassButton_, *processor.onBypassParameter);
 }
 
 void SolmiraHX2719AudioProcessorEditor::stereoOnButtonChanged()
 {
-    const bool on = stereoOnButton_->getToggleState();
-    if (on != processor.stereoOnParameter->get())
-        processor.stereoOnParameter->setValueNotifyingHost (on ? 1.0f : 0.0f);
+    writeSwitch (*stereoOnButton_, *processor.stereoOnParameter);
 }
 
 void SolmiraHX2719AudioProcessorEditor::showAboutScreen()

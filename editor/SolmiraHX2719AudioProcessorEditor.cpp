@@ -1,4 +1,5 @@
 #include "SolmiraHX2719AudioProcessorEditor.h"
+#include "EditorLayout.h"
 #include "EditorSettings.h"
 #include "../widgets/ZendraImages.h"
 
@@ -8,10 +9,6 @@ namespace
     constexpr int rotaryKnobFrames = 101;
     constexpr int typeSelectorFrames = 5;
     constexpr double knobResetValue = 0.5;
-
-    /** The printed type names the shortcut hot spots lie over, top to bottom. */
-    constexpr int shortcutTop = 229;
-    constexpr int shortcutPitch = 16;
 } // namespace
 
 SolmiraHX2719AudioProcessorEditor::SolmiraHX2719AudioProcessorEditor (SolmiraHX2719AudioProcessor& p)
@@ -43,9 +40,10 @@ SolmiraHX2719AudioProcessorEditor::SolmiraHX2719AudioProcessorEditor (SolmiraHX2
     backgroundImage = ZendraImages::editorBackground();
 
     // Construction order is stacking order: the overlays come last and cover everything.
-    buildKickButton (fileButton_, "fileButton_", ZendraImages::optionsButton(), [this] { showOptionsMenu(); });
-    buildKickButton (presetDecButton_, "presetDecButton_", ZendraImages::presetPrevious(), [this] { loadPreviousPreset(); });
-    buildKickButton (presetIncButton_, "presetIncButton_", ZendraImages::presetNext(), [this] { loadNextPreset(); });
+    fileButton_ = addKickButton (*this, "fileButton_", ZendraImages::optionsButton(), [this] { showOptionsMenu(); });
+    presetDecButton_ = addKickButton (*this, "presetDecButton_", ZendraImages::presetPrevious(),
+                                      [this] { loadPreviousPreset(); });
+    presetIncButton_ = addKickButton (*this, "presetIncButton_", ZendraImages::presetNext(), [this] { loadNextPreset(); });
 
     presetMenu_ = std::make_unique<ZendraPresetMenu> ("presetMenu_");
     presetMenu_->setRootFolder (locations.userPresetFolder().getFullPathName());
@@ -62,7 +60,7 @@ SolmiraHX2719AudioProcessorEditor::SolmiraHX2719AudioProcessorEditor (SolmiraHX2
     abButton_->onClick = [this] { toggleABChannel(); };
     addAndMakeVisible (*abButton_);
 
-    buildKickButton (abCopyButton_, "abCopyButton_", copyImageFor (setBActive), [this] { copyABChannel(); });
+    abCopyButton_ = addKickButton (*this, "abCopyButton_", copyImageFor (setBActive), [this] { copyABChannel(); });
 
     bypassButton_ = std::make_unique<Zendra4StateButton3PDT> ("bypassButton_");
     bypassButton_->setImage (ZendraImages::footswitch());
@@ -96,10 +94,10 @@ SolmiraHX2719AudioProcessorEditor::SolmiraHX2719AudioProcessorEditor (SolmiraHX2
                                                              &type3ShortcutButton_, &type4ShortcutButton_,
                                                              &type5ShortcutButton_ };
     for (int type = 0; type < (int) std::size (shortcuts); ++type)
-        buildKickButton (*shortcuts[type], "type" + juce::String (type + 1) + "ShortcutButton_", {},
-                         [this, type] { *processor.reverbTypeParameter = type; });
+        *shortcuts[type] = addKickButton (*this, "type" + juce::String (type + 1) + "ShortcutButton_", {},
+                                          [this, type] { *processor.reverbTypeParameter = type; });
 
-    buildKickButton (aboutShowButton_, "aboutShowButton_", {}, [this] { showAboutScreen(); });
+    aboutShowButton_ = addKickButton (*this, "aboutShowButton_", {}, [this] { showAboutScreen(); });
 
     buildOverlays();
 
@@ -156,41 +154,31 @@ void SolmiraHX2719AudioProcessorEditor::resized()
     if (aboutContainer_ == nullptr)
         return;
 
-    fileButton_->setBounds (4, 3, 60, 29);
-    presetDecButton_->setBounds (262, 3, 29, 29);
-    presetIncButton_->setBounds (291, 3, 29, 29);
-    presetMenu_->setBounds (67, 3, 192, 26);
-    abButton_->setBounds (105, 37, 37, 19);
-    abCopyButton_->setBounds (165, 33, 70, 24);
-    bypassButton_->setBounds (238, 357, 55, 96);
-    stereoOnButton_->setBounds (265, 63, 53, 20);
-    reverbKnob_->setBounds (16, 122, 64, 64);
-    toneKnob_->setBounds (92, 122, 64, 64);
-    wetLevelKnob_->setBounds (169, 122, 64, 64);
-    dryLevelKnob_->setBounds (245, 122, 64, 64);
-    typeKnob_->setBounds (8, 256, 101, 109);
+    namespace L = EditorLayout;
+    fileButton_->setBounds (L::fileButton);
+    presetDecButton_->setBounds (L::presetPrevious);
+    presetIncButton_->setBounds (L::presetNext);
+    presetMenu_->setBounds (L::presetMenu);
+    abButton_->setBounds (L::abSwitch);
+    abCopyButton_->setBounds (L::abCopy);
+    bypassButton_->setBounds (L::footswitch);
+    stereoOnButton_->setBounds (L::stereoButton);
+    reverbKnob_->setBounds (L::knobs[0]);
+    toneKnob_->setBounds (L::knobs[1]);
+    wetLevelKnob_->setBounds (L::knobs[2]);
+    dryLevelKnob_->setBounds (L::knobs[3]);
+    typeKnob_->setBounds (L::typeSelector);
 
     Zendra2StateKickButton* shortcuts[] = { type1ShortcutButton_.get(), type2ShortcutButton_.get(),
                                             type3ShortcutButton_.get(), type4ShortcutButton_.get(),
                                             type5ShortcutButton_.get() };
-    for (int type = 0; type < (int) std::size (shortcuts); ++type)
-        shortcuts[type]->setBounds (105, shortcutTop + type * shortcutPitch, 54, 13);
+    for (int type = 0; type < L::typeCount; ++type)
+        shortcuts[type]->setBounds (L::typeShortcut (type));
 
-    aboutShowButton_->setBounds (15, 379, 109, 58);
+    aboutShowButton_->setBounds (L::aboutHotSpot);
     for (juce::Component* overlay : { (juce::Component*) aboutContainer_.get(), (juce::Component*) savePresetBrowser_.get(),
                                       (juce::Component*) overwritePresetComponent_.get(), (juce::Component*) alert_.get() })
         overlay->setBounds (getLocalBounds());
-}
-
-void SolmiraHX2719AudioProcessorEditor::buildKickButton (std::unique_ptr<Zendra2StateKickButton>& button,
-                                                         const juce::String& name, const juce::Image& image,
-                                                         std::function<void()> onClick)
-{
-    button = std::make_unique<Zendra2StateKickButton> (name);
-    if (image.isValid())
-        button->setImage (image);
-    button->onClick = std::move (onClick);
-    addAndMakeVisible (*button);
 }
 
 void SolmiraHX2719AudioProcessorEditor::buildRotaryKnob (std::unique_ptr<ZendraKnob>& knob, const juce::String& name,

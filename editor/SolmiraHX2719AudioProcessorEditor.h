@@ -71,8 +71,6 @@ public:
     bool isV100Copied() const noexcept { return v100Copied; }
 
 private:
-    void buildKickButton (std::unique_ptr<Zendra2StateKickButton>& button, const juce::String& name,
-                          const juce::Image& image, std::function<void()> onClick);
     void buildRotaryKnob (std::unique_ptr<ZendraKnob>& knob, const juce::String& name,
                           const juce::Image& strip, juce::AudioParameterFloat* parameter);
     void buildOverlays();

@@ -17,15 +17,9 @@ ZendraAlertComponent::ZendraAlertComponent (const juce::String& name)
     messageLabel->setColour (juce::Label::textColourId, juce::Colour (0xffffffff));
     addAndMakeVisible (*messageLabel);
 
-    okButton = std::make_unique<Zendra2StateKickButton> ("OK");
-    okButton->setImage (ZendraImages::dialogButton (okImageIndex));
-    okButton->onClick = [this] { okButtonClicked(); };
-    addAndMakeVisible (*okButton);
-
-    cancelButton = std::make_unique<Zendra2StateKickButton> ("CANCEL");
-    cancelButton->setImage (ZendraImages::dialogButton (cancelImageIndex));
-    cancelButton->onClick = [this] { cancelButtonClicked(); };
-    addAndMakeVisible (*cancelButton);
+    okButton = addKickButton (*this, "OK", ZendraImages::dialogButton (okImageIndex), [this] { okButtonClicked(); });
+    cancelButton = addKickButton (*this, "CANCEL", ZendraImages::dialogButton (cancelImageIndex),
+                                  [this] { cancelButtonClicked(); });
 }
 
 ZendraAlertComponent::~ZendraAlertComponent() = default;

@@ -95,3 +95,20 @@ void Zendra4StateButton3PDT::paintButton (juce::Graphics& g, bool, bool shouldDr
     const int k = getClickingTogglesState() ? (shouldDrawButtonAsDown ? 1 : 0) + (getToggleState() ? 2 : 0) : 0;
     drawFrame (g, k);
 }
+
+//==============================================================================
+std::unique_ptr<Zendra2StateKickButton> addKickButton (juce::Component& parent, const juce::String& name,
+                                                       juce::Image image, std::function<void()> onClick)
+{
+    auto button = std::make_unique<Zendra2StateKickButton> (name);
+    button->setImage (std::move (image));
+    button->onClick = std::move (onClick);
+    parent.addAndMakeVisible (*button);
+    return button;
+}
+
+void setDialogButtonActive (juce::Button& button, bool active)
+{
+    button.setAlpha (active ? 1.0f : 0.5f);
+    button.setEnabled (active);
+}

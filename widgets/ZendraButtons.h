@@ -2,6 +2,8 @@
 
 #include "ZendraFilmstrip.h"
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <functional>
+#include <memory>
 
 /** Buttons that draw nothing but one frame of an image strip: no text, no
     background, no focus outline, no look-and-feel. Without an image they draw
@@ -79,3 +81,12 @@ protected:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Zendra4StateButton3PDT)
 };
+
+//==============================================================================
+/** Builds a kick button showing image (none: an invisible hot spot) that runs
+    onClick, as a visible child of parent; the caller places it. */
+std::unique_ptr<Zendra2StateKickButton> addKickButton (juce::Component& parent, const juce::String& name,
+                                                       juce::Image image, std::function<void()> onClick);
+
+/** A dialog button that cannot act yet is dimmed to half opacity and disabled. */
+void setDialogButtonActive (juce::Button& button, bool active);

@@ -61,26 +61,19 @@ void ZendraFileBrowser::setupBrowser (int flags, const juce::String&)
     fileBrowser->addListener (this);
     addAndMakeVisible (*fileBrowser);
 
-    okButton = std::make_unique<Zendra2StateKickButton> ("OK");
-    okButton->setImage (ZendraImages::dialogButton (okImageIndex));
+    okButton = addKickButton (*this, "OK", ZendraImages::dialogButton (okImageIndex), [this] { okButtonClicked(); });
     okButton->setBounds (179, 336, 132, 51);
-    okButton->onClick = [this] { okButtonClicked(); };
-    addAndMakeVisible (*okButton);
 
-    cancelButton = std::make_unique<Zendra2StateKickButton> ("CANCEL");
-    cancelButton->setImage (ZendraImages::dialogButton (cancelImageIndex));
+    cancelButton = addKickButton (*this, "CANCEL", ZendraImages::dialogButton (cancelImageIndex),
+                                  [this] { cancelButtonClicked(); });
     cancelButton->setBounds (179, 386, 132, 51);
-    cancelButton->onClick = [this] { cancelButtonClicked(); };
-    addAndMakeVisible (*cancelButton);
 
     if (mode != saveFile)
         return;
 
-    newFolderButton = std::make_unique<Zendra2StateKickButton> ("New Folder");
-    newFolderButton->setImage (ZendraImages::dialogButton (newFolderImageIndex));
+    newFolderButton = addKickButton (*this, "New Folder", ZendraImages::dialogButton (newFolderImageIndex),
+                                     [this] { newFolderButtonClicked(); });
     newFolderButton->setBounds (16, 336, 132, 51);
-    newFolderButton->onClick = [this] { newFolderButtonClicked(); };
-    addAndMakeVisible (*newFolderButton);
 
     newFolderComponent = std::make_unique<ZendraNewFolderComponent> ("newFolderComponent_", fileBrowser.get(),
                                                                      "Please enter the name of the new folder:");
@@ -151,23 +144,15 @@ void ZendraFileBrowser::fileDoubleClicked (const juce::File&)
 }
 
 //==============================================================================
-void ZendraFileBrowser::setButtonActive (juce::Button* button, bool active)
-{
-    if (button == nullptr)
-        return;
-    button->setAlpha (active ? 1.0f : 0.5f);
-    button->setEnabled (active);
-}
-
 void ZendraFileBrowser::timerCallback()
 {
     if (fileBrowser == nullptr)
         return;
 
     if (mode == saveFile)
-        setButtonActive (okButton.get(), fileBrowser->currentFileIsValid());
+        setDialogButtonActive (*okButton, fileBrowser->currentFileIsValid());
     else if (mode == openFile)
-        setButtonActive (okButton.get(), fileBrowser->getSelectedFile (0).existsAsFile());
+        setDialogButtonActive (*okButton, fileBrowser->getSelectedFile (0).existsAsFile());
 }
 
 void ZendraFileBrowser::paint (juce::Graphics& g)

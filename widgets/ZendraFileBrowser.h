@@ -53,9 +53,6 @@ public:
 protected:
     void timerCallback() override;
 
-    /** Opacity 1 and enabled, or 0.5 and disabled. */
-    static void setButtonActive (juce::Button* button, bool active);
-
     juce::String wildcard;
     juce::File rootFolder;
     int mode;

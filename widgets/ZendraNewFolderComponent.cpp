@@ -23,17 +23,11 @@ ZendraNewFolderComponent::ZendraNewFolderComponent (const juce::String& name, ju
     textEditor->onEscapeKey = [this] { cancelButton->triggerClick(); };
     addAndMakeVisible (*textEditor);
 
-    okButton = std::make_unique<Zendra2StateKickButton> ("OK");
-    okButton->setImage (ZendraImages::dialogButton (1));
+    okButton = addKickButton (*this, "OK", ZendraImages::dialogButton (1), [this] { createFolder(); });
     okButton->setBounds (16, 307, 132, 51);
-    okButton->onClick = [this] { createFolder(); };
-    addAndMakeVisible (*okButton);
 
-    cancelButton = std::make_unique<Zendra2StateKickButton> ("CANCEL");
-    cancelButton->setImage (ZendraImages::dialogButton (3));
+    cancelButton = addKickButton (*this, "CANCEL", ZendraImages::dialogButton (3), [this] { hideDialog(); });
     cancelButton->setBounds (179, 307, 132, 51);
-    cancelButton->onClick = [this] { hideDialog(); };
-    addAndMakeVisible (*cancelButton);
 
     alert = std::make_unique<ZendraAlertComponent> ("alertComponent_");
     alert->setBounds (0, 0, 325, 454);
@@ -103,7 +97,5 @@ void ZendraNewFolderComponent::createFolder()
 void ZendraNewFolderComponent::timerCallback()
 {
     // Only an entirely empty text counts: a name of spaces enables OK.
-    const bool hasText = textEditor->getText().isNotEmpty();
-    okButton->setAlpha (hasText ? 1.0f : 0.5f);
-    okButton->setEnabled (hasText);
+    setDialogButtonActive (*okButton, textEditor->getText().isNotEmpty());
 }

@@ -52,13 +52,13 @@ void ZendraPresetBrowser::timerCallback()
     // A name can be given, and folders made, only inside the preset folder.
     if (! isInPresetFolder (chosenPath()))
     {
-        setButtonActive (okButton.get(), false);
-        setButtonActive (newFolderButton.get(), false);
+        setDialogButtonActive (*okButton, false);
+        setDialogButtonActive (*newFolderButton, false);
         return;
     }
 
-    setButtonActive (okButton.get(), fileBrowser->currentFileIsValid());
-    setButtonActive (newFolderButton.get(), true);
+    setDialogButtonActive (*okButton, fileBrowser->currentFileIsValid());
+    setDialogButtonActive (*newFolderButton, true);
 }
 
 void ZendraPresetBrowser::savePresetFromBrowser()

@@ -1,9 +1,10 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
 #include <functional>
 
-// Small measurements over decoded images, for the artwork tests.
+// Small measurements and comparisons over images, for the widget and artwork tests.
 namespace ImageProbes
 {
 using Rect = juce::Rectangle<int>;
@@ -14,15 +15,18 @@ inline juce::Image frameOf (const juce::Image& strip, int frames, int k)
     return strip.getClippedImage ({ 0, k * height, strip.getWidth(), height });
 }
 
-inline bool samePixels (const juce::Image& a, const juce::Image& b)
+inline testing::AssertionResult samePixels (const juce::Image& actual, const juce::Image& expected)
 {
-    if (a.getBounds() != b.getBounds())
-        return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-    return true;
+    if (actual.getBounds() != expected.getBounds())
+        return testing::AssertionFailure() << "sizes differ";
+
+    for (int y = 0; y < actual.getHeight(); ++y)
+        for (int x = 0; x < actual.getWidth(); ++x)
+            if (actual.getPixelAt (x, y) != expected.getPixelAt (x, y))
+                return testing::AssertionFailure() << "pixel " << x << "," << y << " is "
+                                                   << actual.getPixelAt (x, y).toDisplayString (true)
+                                                   << ", expected " << expected.getPixelAt (x, y).toDisplayString (true);
+    return testing::AssertionSuccess();
 }
 
 /** Smallest rectangle holding every pixel that is not fully transparent. */

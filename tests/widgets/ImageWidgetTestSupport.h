@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ImageProbes.h"
 #include "support/DisplayAtoms.h"
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -77,19 +78,7 @@ namespace ImageWidgetTestSupport
         return testing::AssertionSuccess();
     }
 
-    inline testing::AssertionResult samePixels (const juce::Image& actual, const juce::Image& expected)
-    {
-        if (actual.getBounds() != expected.getBounds())
-            return testing::AssertionFailure() << "sizes differ";
-
-        for (int y = 0; y < actual.getHeight(); ++y)
-            for (int x = 0; x < actual.getWidth(); ++x)
-                if (actual.getPixelAt (x, y) != expected.getPixelAt (x, y))
-                    return testing::AssertionFailure() << "pixel " << x << "," << y << " is "
-                                                       << actual.getPixelAt (x, y).toDisplayString (true)
-                                                       << ", expected " << expected.getPixelAt (x, y).toDisplayString (true);
-        return testing::AssertionSuccess();
-    }
+    using ImageProbes::samePixels;
 
     inline bool isBlank (const juce::Image& image)
     {

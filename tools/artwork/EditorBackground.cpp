@@ -81,7 +81,7 @@ namespace Artwork
             const auto names = font (Face::condensedBold, 8.0f);
             for (int k = 0; k < L::typeCount; ++k)
             {
-                const auto row = L::typeRow (k).toFloat();
+                const auto row = L::typeShortcut (k).toFloat();
                 const auto mark = L::selectorMark (k);
                 const Point start { row.getX() + 4.0f, row.getCentreY() };
                 const auto towards = (start - mark) / mark.getDistanceFrom (start);
