@@ -58,7 +58,7 @@ namespace Artwork
         {
             static const char* const names[] { "REVERB", "TONE", "WET LEVEL", "DRY LEVEL" };
             const auto title = font (Face::condensedBold, 8.5f);
-            const auto scale = font (Face::regular, 6.0f);
+            const auto scale = font (Face::regular, 7.0f);
             for (int i = 0; i < 4; ++i)
             {
                 const auto knob = L::knobs[i].toFloat();
@@ -130,9 +130,9 @@ namespace Artwork
         void nameplate (juce::Graphics& g)
         {
             const auto area = L::aboutHotSpot.toFloat();
-            makerMark (g, { area.getX() + 5.0f, area.getY() + 7.0f }, 10.0f, Palette::printDim);
+            makerMark (g, { area.getX() + 5.0f, area.getY() + 7.0f }, 10.0f, Palette::print);
             caption (g, "Zendra", { area.getX() + 13.0f, area.getY() + 1.0f, area.getWidth() - 13.0f, 12.0f },
-                     font (Face::regular, 7.0f).withExtraKerningFactor (0.25f), Palette::printDim, juce::Justification::centredLeft);
+                     font (Face::bold, 9.0f).withExtraKerningFactor (0.15f), Palette::print, juce::Justification::centredLeft);
             caption (g, "Solmira", { area.getX(), area.getY() + 14.0f, area.getWidth(), 24.0f },
                      font (Face::bold, 16.0f), Palette::print, juce::Justification::centredLeft);
             g.setColour (Palette::accent);
