@@ -1,5 +1,6 @@
 #include "PresetLocations.h"
 #include "processor/ProductInfo.h"
+#include "processor/SolmiraHX2719AudioProcessor.h"
 
 namespace
 {
@@ -48,7 +49,8 @@ juce::File PresetLocations::companyFolder (const juce::File& root) const
 
 juce::File PresetLocations::userPresetFolder() const
 {
-    return companyFolder (userDocumentsFolder()).getChildFile ("Presets").getChildFile (ProductInfo::folderName);
+    // The folder the processor's stored preset paths are relative to.
+    return SolmiraHX2719AudioProcessor::getUserPresetFolderIn (userDocumentsFolder());
 }
 
 juce::File PresetLocations::factoryPresetFolder() const

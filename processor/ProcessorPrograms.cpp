@@ -62,8 +62,12 @@ const juce::String SolmiraHX2719AudioProcessor::getProgramName (int index)
 
 juce::File SolmiraHX2719AudioProcessor::getUserPresetFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
-        .getChildFile (ProductInfo::companyName)
+    return getUserPresetFolderIn (juce::File::getSpecialLocation (juce::File::userDocumentsDirectory));
+}
+
+juce::File SolmiraHX2719AudioProcessor::getUserPresetFolderIn (const juce::File& documentsFolder)
+{
+    return documentsFolder.getChildFile (ProductInfo::companyName)
         .getChildFile ("Presets")
         .getChildFile (ProductInfo::folderName);
 }

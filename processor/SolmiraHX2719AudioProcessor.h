@@ -145,6 +145,9 @@ public:
     /** Zendra/Presets/SolmiraHX2719 under the user's documents folder. */
     static juce::File getUserPresetFolder();
 
+    /** The same folder under another documents folder (the editor's locations may be moved). */
+    static juce::File getUserPresetFolderIn (const juce::File& documentsFolder);
+
     //==============================================================================
     // The patch document: host state, program chunks and preset files.
     // restoreStateXml returns a PatchLoadResult code (PatchLoadResult.h).
