@@ -114,3 +114,38 @@ TEST_P (ProcessorChangeOrder, RendersWhatTheStepByStepReferenceRenders)
 
 INSTANTIATE_TEST_SUITE_P (Scenarios, ProcessorChangeOrder, ::testing::ValuesIn (scenarios),
                           [] (const ::testing::TestParamInfo<Scenario>& info) { return std::string (info.param.name); });
+
+TEST (ProcessorChangeQueue, MoreChangesThanTheQueueHoldsResynchroniseToTheLastValues)
+{
+    auto p = makeProcessor();
+    p->prepareToPlay (48000.0, 256);
+
+    // Three queues' worth of changes between two blocks, ending on known values.
+    constexpr int steps = 3 * (int) Processor::changeQueueCapacity;
+    for (int step = 0; step < steps; ++step)
+    {
+        const int index = Processor::stereoOnIndex + step % (Processor::numHostParameters - Processor::stereoOnIndex);
+        setParameter (*p, index, (float) ((step * 37) % 101) / 100.0f);
+        if (step % 9 == 0)
+            setReverbType (*p, step % Processor::numEngines);
+    }
+    const float last[] = { 1.0f, 0.31f, 0.42f, 0.53f, 0.64f };
+    for (int index = Processor::stereoOnIndex; index < Processor::numHostParameters; ++index)
+        setParameter (*p, index, last[index - Processor::stereoOnIndex]);
+    setReverbType (*p, 4);
+
+    auto block = noise (2, 256, 50);
+    process (*p, block);
+
+    EXPECT_EQ (p->getPendingEngine(), 4);
+    EXPECT_TRUE (p->isCrossfading());
+    for (int e = 0; e < Processor::numEngines; ++e)
+        for (int index = Processor::stereoOnIndex; index < Processor::numHostParameters; ++index)
+            EXPECT_EQ (p->getEngine (e).getParameter (Processor::engineIndexForHost[index]), p->getParameters()[index]->getValue())
+                << "engine " << e << " host index " << index;
+
+    auto rest = noise (2, 4096, 51);
+    render (*p, rest, 256);
+    EXPECT_EQ (p->getCurrentEngine(), 4);
+    EXPECT_FALSE (p->isCrossfading());
+}
