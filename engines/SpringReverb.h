@@ -28,7 +28,13 @@
 
     StereoOn changes only pre-delays and feedback signs per channel: the two
     channels never mix. Every memory is inline (about 2 MB): create the
-    engine on the heap. */
+    engine on the heap.
+
+    Two cores compute the same samples: the per-sample core
+    (SpringReverbCores.cpp) is the reference, a direct sample-by-sample
+    statement of the signal path; the chunked core (SpringReverbChunkedCore.cpp)
+    is the fast path that normally runs, and must match the reference bit for
+    bit (setPerSampleCore selects the reference, for tests). */
 class SpringReverb final : public ReverbEngineBase
 {
 public:
@@ -45,9 +51,9 @@ public:
     void setSpringModelB (float seconds, float chirpHz, float coefficient);
 
     /** decay and the four loop feedbacks; the cores take the feedbacks at their next block. */
-    void setDecay (float value) noexcept;
+    void setDecay (float value) noexcept override;
     /** tone and the shelves' gain setting; the coefficients follow on updateToneFilters(). */
-    void setTone (float value) noexcept;
+    void setTone (float value) noexcept override;
     /** Asks for shelf coefficients from the current setting; the core computes them
         at the start of its next block, so the shelves are only touched by the thread
         that processes (or prepares) and any thread may ask. */

@@ -136,6 +136,38 @@ TEST (SpringReverb, ReverbLawSetsAllFourFeedbacksAtOnce)
     }
 }
 
+TEST (SpringReverb, DecayAndToneSetThroughTheEngineBaseReachTheLoopsAndShelves)
+{
+    // The processor and the tools hold engines by their base: a setting made
+    // there must do everything the spring's own call does.
+    constexpr float fs = 44100.0f;
+    const auto untouched = preparedSpring (fs);
+    const auto direct = preparedSpring (fs);
+    const auto viaBase = preparedSpring (fs);
+
+    direct->setDecay (0.3f);
+    direct->setTone (0.1f);
+    direct->updateToneFilters();
+    ReverbEngineBase& base = *viaBase;
+    base.setDecay (0.3f);
+    base.setTone (0.1f);
+    viaBase->updateToneFilters();
+
+    for (int i = 0; i < SpringReverb::numLoops; ++i)
+    {
+        EXPECT_EQ (viaBase->getLoopFeedback (i), direct->getLoopFeedback (i)) << "loop " << i;
+        EXPECT_NE (viaBase->getLoopFeedback (i), untouched->getLoopFeedback (i)) << "loop " << i;
+    }
+
+    const auto x = noise (8192, 21u, 0.5f);
+    const auto fromDirect = renderMono (*direct, x, 512);
+    const auto fromBase = renderMono (*viaBase, x, 512);
+    EXPECT_EQ (firstMismatch (fromBase, fromDirect), -1);
+    EXPECT_NE (firstMismatch (fromBase, renderMono (*untouched, x, 512)), -1);
+    for (int spring = 0; spring < 2; ++spring)
+        EXPECT_NEAR (shelfGainDb (viaBase->getToneShelf (spring), 15000.0, fs), -5.4, 0.02) << spring;
+}
+
 TEST (SpringReverb, ReverbZeroIsASinglePassThroughEachLoop)
 {
     // With feedback the tail recirculates for seconds; without it, what is
