@@ -3,18 +3,19 @@
 #include "DspBase.h"
 #include <cmath>
 #include <juce_core/juce_core.h>
+#include <vector>
 
 /** A spring loop's long stereo delay. Its read position wanders by a few
     samples, driven by a smoothed walk through a random table shared with the
     other loops, plus an optional modulation input; its memory is folded back
     onto itself at two prime-length taps, so each arrival is preceded by
-    weaker copies. The memory is part of the object and every position is
-    masked, so any lengths and delays stay inside it. */
+    weaker copies. Every position is masked into the memory, a power of two
+    long: its owner sizes it to the lengths it needs (setMemorySize, when the
+    rate is set), as a delay longer than the memory would fold back into it. */
 class ChirpDelayLine final : public ModuleBase
 {
 public:
-    static constexpr int memorySize = 16384;
-    static constexpr int memoryMask = memorySize - 1;
+    static constexpr int defaultMemorySize = 16384;
     static constexpr int noiseTableSize = 65536;
 
     ChirpDelayLine();
@@ -34,6 +35,16 @@ public:
     int getTapA() const noexcept { return tapA; }
     int getTapB() const noexcept { return tapB; }
     int getTapOffset() const noexcept { return tapOffset; }
+
+    /** Resizes and clears the memory to the next power of two of at least
+        `samples`; allocates, so only while the owner is being prepared for a
+        rate, never on the audio path. */
+    void setMemorySize (int samples);
+    int getMemorySize() const noexcept { return memoryMask + 1; }
+
+    /** The farthest back, in samples, a fold-back or a read reaches, for
+        modulation inputs within [-maxModIn, maxModIn]. */
+    double getFarthestReach (float maxModIn) const noexcept;
 
     /** The owner's table of noiseTableSize values in [0, 1], not owned. Until
         one is set the walk reads zeros. */
@@ -148,7 +159,9 @@ private:
     double gainB = 0.1;
     double gainA = 0.1;
     float depth = 4.0f;
-    double memory[memorySize][2]; // [position][channel]
+    std::vector<double> storage;
+    double (*memory)[2] = nullptr; // [position][channel], into storage
+    int memoryMask = 0;
     int writeIndex = 0;
     double smoothedNoise = 0.0;
     double smoothing = 0.93;

@@ -17,6 +17,7 @@
 #include "../dsp/WavetableSineOsc.h"
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 /** Two springs, A and B, each with a low and a high loop per channel. The
     highpassed input goes into a ring per channel; each loop reads the ring
@@ -27,8 +28,9 @@
     run at twice the rate, so their decimation stays near 8.7 kHz.
 
     StereoOn changes only pre-delays and feedback signs per channel: the two
-    channels never mix. Every memory is inline (about 2 MB): create the
-    engine on the heap.
+    channels never mix. The rings and the loops' delay lines are sized to the
+    longest loop of the rate when the rate is set; the other memories are
+    inline (about 1 MB): create the engine on the heap.
 
     Two cores compute the same samples: the per-sample core
     (SpringReverbCores.cpp) is the reference, a direct sample-by-sample
@@ -73,8 +75,6 @@ public:
         numLoops
     };
 
-    static constexpr int ringSize = 16384;
-    static constexpr int ringMask = ringSize - 1;
     static constexpr int noiseTableSize = 65536;
     static constexpr uint32_t noiseSeed = 5778;
 
@@ -93,6 +93,7 @@ public:
     bool isHighRate() const noexcept { return highRate; }
     const float* getNoiseTable() const noexcept { return noiseTable; }
     const BiquadFilter& getToneShelf (int spring) const noexcept { return toneShelf[spring]; }
+    int getRingSize() const noexcept { return ringMask + 1; }
 
 protected:
     void runCoreStereo (float* left, float* right, int n) noexcept override;
@@ -108,6 +109,8 @@ private:
     template <typename Fn>
     void forEachBlock (Fn&& fn, bool withResampleFilters = true);
 
+    void setLoopModels();
+    void sizeMemories();
     void setSpringModel (int lowLoop, int highLoop, ChirpFractionalDelay& bandDelay, float seconds,
                          float chirpHz, float coefficient, float bandDelayCoefficient);
     void updateTaps();
@@ -211,7 +214,9 @@ private:
     int lowDecimationCounter = 0;
     int highDecimationCounter = 0;
     double highLoopValue[4] {}; // A L, B L, A R, B R
-    double inputRing[2][ringSize] {};
+    std::vector<double> ringStorage;
+    double* inputRing[2] {}; // per channel, into ringStorage
+    int ringMask = 0;
     int ringWriteIndex = 0;
     BiquadFilter toneShelf[2];
     OnePole inputHighpass;

@@ -143,7 +143,7 @@ int SpringReverb::chunkLimit (const BlockSettings& s) const noexcept
     // the ring ahead, so a tap must not reach back to a position the run rewrites.
     for (int j = 0; j < 4; ++j)
         for (int tap : { s.lowTap[j], s.highTap[j] })
-            limit = tap < 0 ? 0 : std::min (limit, ringSize - tap);
+            limit = tap < 0 ? 0 : std::min (limit, ringMask + 1 - tap);
     return limit;
 }
 
