@@ -175,10 +175,26 @@ private:
     void chunkedCore (float* const* buffers, int n, const BlockSettings& s, int chunkLength) noexcept;
     template <bool stereo, bool twoTimes>
     void runChunk (float* const* buffers, int start, int length, const BlockSettings& s) noexcept;
+
+    /** A decimated chirp's schedule over a run: its firings (every `every`
+        chirp samples from `first`, `count` of them). */
+    struct Firings
+    {
+        int first, count, every;
+    };
+    struct FiringTrack;
+
+    // One sample's part of each pass of a run.
     template <bool stereo>
-    void runHighLoops (int length, const BlockSettings& s) noexcept;
+    void highLoopInput (float* const* buffers, int start, int i, const BlockSettings& s, Firings& firings) noexcept;
+    template <bool stereo>
+    void highLoopOutput (int i, const BlockSettings& s, FiringTrack& firings) noexcept;
     template <bool stereo, bool twoTimes>
-    void runLowLoops (int length, const BlockSettings& s) noexcept;
+    void lowLoopInput (int i, const BlockSettings& s, Firings& firings) noexcept;
+    template <bool stereo, bool twoTimes>
+    void lowLoopOutput (int i, const BlockSettings& s, FiringTrack& firings) noexcept;
+    template <bool stereo, bool twoTimes>
+    void wetAndDry (float* const* buffers, int start, int i) noexcept;
 
     static constexpr int maxChunk = 128;
 
