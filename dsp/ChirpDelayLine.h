@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DoublePair.h"
 #include "DspBase.h"
 #include <cmath>
 #include <juce_core/juce_core.h>
@@ -79,19 +80,18 @@ public:
     void readModulatedStereo (double& left, double& right, float modIn) noexcept
     {
         const int w = writeIndex & memoryMask;
-        foldBack (w, 0);
-        foldBack (w, 1);
-        const ReadPosition read = advanceWalk (w, modIn);
-        left = interpolate (read, 0);
-        right = interpolate (read, 1);
+        foldBack<DoublePair::Pair> (w, 0);
+        const DoublePair::Pair out = interpolate<DoublePair::Pair> (advanceWalk (w, modIn), 0);
+        left = out[0];
+        right = out[1];
         writeIndex = w + 1;
     }
 
     void readModulatedMono (double& sample, float modIn) noexcept
     {
         const int w = writeIndex & memoryMask;
-        foldBack (w, 0);
-        sample = interpolate (advanceWalk (w, modIn), 0);
+        foldBack<double> (w, 0);
+        sample = interpolate<double> (advanceWalk (w, modIn), 0);
         writeIndex = w + 1;
     }
 
@@ -121,14 +121,17 @@ private:
         double fraction; // towards the one before it
     };
 
-    // The second tap reads the first tap's result.
+    // The second tap reads the first tap's result. T is DoublePair::Pair (both
+    // channels at once, each lane as the scalar code) or double (one channel).
+    template <typename T>
     void foldBack (int w, int channel) noexcept
     {
+        using DoublePair::load;
         const int i = (w - tapOffset) & memoryMask;
         const int j = (i - tapA) & memoryMask;
         const int k = (j - tapB) & memoryMask;
-        memory[j][channel] = memory[i][channel] * gainA + memory[j][channel];
-        memory[k][channel] = memory[j][channel] * gainB + memory[k][channel];
+        DoublePair::store (&memory[j][channel], load<T> (&memory[i][channel]) * DoublePair::broadcast<T> (gainA) + load<T> (&memory[j][channel]));
+        DoublePair::store (&memory[k][channel], load<T> (&memory[j][channel]) * DoublePair::broadcast<T> (gainB) + load<T> (&memory[k][channel]));
     }
 
     // One step of the random walk (once per sample, for both channels) and the delay it gives.
@@ -145,10 +148,12 @@ private:
         return { (w - whole) & memoryMask, (double) (delay - (float) whole) };
     }
 
-    double interpolate (ReadPosition read, int channel) const noexcept
+    template <typename T>
+    T interpolate (ReadPosition read, int channel) const noexcept
     {
-        const double now = memory[read.index][channel];
-        return now + (memory[(read.index - 1) & memoryMask][channel] - now) * read.fraction;
+        using DoublePair::load;
+        const T now = load<T> (&memory[read.index][channel]);
+        return now + (load<T> (&memory[(read.index - 1) & memoryMask][channel]) - now) * DoublePair::broadcast<T> (read.fraction);
     }
 
     int length = 0;
