@@ -81,6 +81,7 @@ private:
         fn (lowSplit2);
         fn (highDelay);
     }
+
     void setLengths (float b);
 
     void runShared (float* left, float* right, int n, double d) noexcept;

@@ -71,6 +71,7 @@ private:
         fn (pitchShifter);
         forEachOscillator (fn);
     }
+
     void setLengths (float b);
 
     void runShared (float* left, float* right, int n, double d) noexcept;

@@ -3,6 +3,7 @@
 #include "engines/PlateReverb3.h"
 #include "engines/RoomReverb.h"
 #include "engines/ShimmerReverb.h"
+#include <cmath>
 #include <string>
 
 /* Behaviour every tank engine shows, checked through the engine interface:
