@@ -159,4 +159,3 @@ TEST (ConcertHallReverb, StereoToggleRestartsTheDecayGlide)
     renderStereo (*hall, { silence (1), silence (1) }, 1);
     EXPECT_LT (hall->getSmoothedDecay(), 0.01f);
 }
-

@@ -149,4 +149,3 @@ TEST (PlateReverb3, PreparationResetsAndSkipsTheToneGlide)
     renderStereo (*plate, { silence (1), silence (1) }, 1);
     EXPECT_LT (plate->getSmoothedTone(), 0.01f);
 }
-

@@ -107,4 +107,3 @@ TEST (RoomReverb, ToneGlidesFromDarkAfterEveryResetButPreparation)
     renderStereo (*room, { silence (1), silence (1) }, 1);
     EXPECT_LT (room->getSmoothedTone(), 0.01f);
 }
-

@@ -128,4 +128,3 @@ TEST (ShimmerReverb, SineGivesAnOctaveAboveInTheWetOutput)
         EXPECT_GT (octave, 0.1 * fundamental) << "StereoOn " << stereoOn;
     }
 }
-
