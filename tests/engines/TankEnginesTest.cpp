@@ -1,10 +1,10 @@
+#include "EngineTypeNames.h"
 #include "TankEngineFixtures.h"
 #include "engines/ConcertHallReverb.h"
 #include "engines/PlateReverb3.h"
 #include "engines/RoomReverb.h"
 #include "engines/ShimmerReverb.h"
 #include <cmath>
-#include <string>
 
 /* Behaviour every tank engine shows, checked through the engine interface:
    exact silence, decaying tails, how the channels meet in each StereoOn form,
@@ -22,7 +22,6 @@ struct Traits;
 template <>
 struct Traits<RoomReverb>
 {
-    static constexpr const char* name = "RoomReverb";
     static constexpr float toneTestReverb = 0.5f;
     static constexpr float tailWindowSeconds = 0.5f;
     static constexpr float singlePassSeconds = 1.0f; // by then only recirculation is left
@@ -32,7 +31,6 @@ struct Traits<RoomReverb>
 template <>
 struct Traits<ConcertHallReverb>
 {
-    static constexpr const char* name = "ConcertHallReverb";
     static constexpr float toneTestReverb = 1.0f;
     static constexpr float tailWindowSeconds = 0.5f;
     static constexpr float lowRates[4] = { 1.0f, 100.0f, 400.0f, 2000.0f };
@@ -41,7 +39,6 @@ struct Traits<ConcertHallReverb>
 template <>
 struct Traits<PlateReverb3>
 {
-    static constexpr const char* name = "PlateReverb3";
     static constexpr float toneTestReverb = 0.5f;
     static constexpr float tailWindowSeconds = 0.5f;
     static constexpr float singlePassSeconds = 1.5f;
@@ -51,17 +48,10 @@ struct Traits<PlateReverb3>
 template <>
 struct Traits<ShimmerReverb>
 {
-    static constexpr const char* name = "ShimmerReverb";
     static constexpr float toneTestReverb = 0.5f;
     static constexpr float tailWindowSeconds = 1.0f; // its ring is about twice as long as the room's
     static constexpr float singlePassSeconds = 3.0f; // its long allpasses ring on for a while
     static constexpr float lowRates[4] = { 1.0f, 100.0f, 149.0f, 1000.0f };
-};
-
-struct EngineName
-{
-    template <typename Engine>
-    static std::string GetName (int) { return Traits<Engine>::name; }
 };
 
 /** Share of a signal's energy in its first difference: larger means brighter. */
@@ -99,8 +89,8 @@ using Engines = testing::Types<RoomReverb, ConcertHallReverb, PlateReverb3, Shim
 using SinglePassEngines = testing::Types<RoomReverb, PlateReverb3, ShimmerReverb>;
 } // namespace
 
-TYPED_TEST_SUITE (TankEngines, Engines, EngineName);
-TYPED_TEST_SUITE (TankEnginesAtReverbZero, SinglePassEngines, EngineName);
+TYPED_TEST_SUITE (TankEngines, Engines, EngineTypeNames);
+TYPED_TEST_SUITE (TankEnginesAtReverbZero, SinglePassEngines, EngineTypeNames);
 
 TYPED_TEST (TankEngines, SilenceAfterResetIsExactlyZero)
 {
