@@ -111,7 +111,7 @@ namespace EngineBench
 
         // The engine's guard replaces a non-finite state by silence, which the
         // output check may not see within one block.
-        if (engine->getNonFiniteRecoveryCount() != 0)
+        if (engine->getNonFiniteRecoveryCount() != 0 && ! state.error_occurred())
             state.SkipWithError ("the engine recovered from a non-finite state");
     }
 

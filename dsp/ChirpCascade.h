@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CompilerHints.h"
 #include "DoublePair.h"
 #include "DspBase.h"
 #include <cstring>
@@ -220,7 +221,7 @@ private:
         template <bool allInSections>
         inline void iterate (int i) noexcept
         {
-#pragma GCC unroll 8
+            SOLMIRA_UNROLL (8)
             for (int m = M - 1; m >= 0; --m)
             {
                 const int k = i - m;

@@ -1,4 +1,5 @@
 #include "PlateReverb3.h"
+#include "../dsp/CompilerHints.h"
 #include "../dsp/SampleRateBands.h"
 #include <algorithm>
 #include <type_traits>
@@ -130,7 +131,7 @@ void PlateReverb3::runInputChain (int len) noexcept
 template <typename V>
 forcedinline void PlateReverb3::tank (V e, double d, double t, const float (&m)[numStages], V& p) noexcept
 {
-#pragma GCC unroll 4
+    SOLMIRA_UNROLL (4)
     for (int k = 0; k < numStages; ++k)
     {
         V v = d * p + e;

@@ -109,7 +109,11 @@ private:
     void mixFade (float* left, float* right, int n, int state) noexcept;
     void recoverFromNonFinite (float* left, float* right, int n) noexcept;
 
-    float parameterStore[numEngineParameters] {};
+    // Host automation on the audio thread and a program change elsewhere may
+    // both store here. `parameters` still points at it, as plain floats, for
+    // the frame's readers: an always lock-free atomic float is laid out as one.
+    std::atomic<float> parameterStore[numEngineParameters] {};
+    static_assert (std::atomic<float>::is_always_lock_free && sizeof (std::atomic<float>) == sizeof (float));
     int dryCapacity = 0; // floats each dry copy holds; maxBlockSize may be lower after a preparation
     std::atomic<int> stereoAnnouncements { 0 };
     std::atomic<int> nonFiniteRecoveries { 0 };
