@@ -276,7 +276,7 @@ private:
     }
 
     static constexpr int waveSteps = 6;     // chains in flight for one cascade
-    static constexpr int pairWaveSteps = 4; // for each of two (the registers run out)
+    static constexpr int pairWaveSteps = 3; // for each of two (more would spill to the stack)
 
     template <typename T>
     static void runBlock (ChirpCascade& c, double* samples, int count, int stride) noexcept

@@ -46,8 +46,10 @@ public:
     void setOnOff (bool on) noexcept { onOff.store (on, std::memory_order_relaxed); }
     void setDryGain (float level) noexcept;
     void setWetGain (float level) noexcept;
-    void setDecay (float value) noexcept { decay.store (value, std::memory_order_relaxed); }
-    void setTone (float value) noexcept { tone.store (value, std::memory_order_relaxed); }
+    /** Virtual, so an engine that derives more settings from decay or tone
+        (the spring's loop feedbacks and shelves) is reached through this base too. */
+    virtual void setDecay (float value) noexcept { decay.store (value, std::memory_order_relaxed); }
+    virtual void setTone (float value) noexcept { tone.store (value, std::memory_order_relaxed); }
 
     // Read-outs for the processor's tests and tools.
     int getOnOffState() const noexcept { return onOffState.load (std::memory_order_relaxed); }
