@@ -4,8 +4,7 @@
 void SolmiraHX2719AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const int n = buffer.getNumSamples();
-    const int pieceSize = blockSize; // positive once prepared
-    if (n <= pieceSize || ! isPrepared())
+    if (! isPrepared() || n <= blockSize)
     {
         processPreparedBlock (buffer, midi);
         return;
@@ -15,7 +14,7 @@ void SolmiraHX2719AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer
     // engines' dry copies hold the prepared size, and growing them here would
     // allocate on the audio thread, so the block runs in pieces of that size,
     // which sound the same. A view of up to 31 channels allocates nothing.
-    HostBlockRules::forEachPiece (n, pieceSize, [&] (int offset, int length)
+    HostBlockRules::forEachPiece (n, blockSize, [&] (int offset, int length)
     {
         juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), offset, length);
         processPreparedBlock (piece, midi);
