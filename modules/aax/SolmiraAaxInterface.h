@@ -61,6 +61,8 @@ typedef struct
     const char* category;
     const char* effectID;         /* reverse-domain identifier, as in the preset documents */
     int32_t numComponents;        /* channel layouts, see SolmiraAaxComponentDescription */
+    double tailLengthSeconds;     /* how long the output may ring once the input is silent;
+                                     infinity: keep processing until the host stops */
 } SolmiraAaxPluginDescription;
 
 /* One registered channel layout of the effect, with its plug-in identifiers. */
