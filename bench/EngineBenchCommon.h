@@ -1,8 +1,10 @@
 #pragma once
 
+#include "PinkNoise.h"
 #include "engines/ReverbEngineBase.h"
 #include <benchmark/benchmark.h>
-#include <random>
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 /** Realtime factor of an engine: seconds of audio rendered per CPU second,
@@ -11,6 +13,7 @@
 namespace EngineBench
 {
     constexpr int blockSize = 512;
+    constexpr int inputBlocks = 64; // about 0.7 s at 48 kHz, so the input reaches down to the bass
 
     enum Mode
     {
@@ -19,18 +22,23 @@ namespace EngineBench
         mono = 2
     };
 
-    /** The same seeded noise block for every engine and the reference. */
-    inline void makeInput (std::vector<float>& l, std::vector<float>& r)
+    /** The same seeded pink noise at -12 dBFS RMS for every engine and the
+        reference, generated once: inputBlocks blocks per channel. */
+    struct Input
     {
-        std::mt19937 rng (1234);
-        std::uniform_real_distribution<float> dist (-0.5f, 0.5f);
-        l.resize (blockSize);
-        r.resize (blockSize);
-        for (int i = 0; i < blockSize; ++i)
+        Input()
         {
-            l[(size_t) i] = dist (rng);
-            r[(size_t) i] = dist (rng);
+            PinkNoise::fill (left, (size_t) (blockSize * inputBlocks), 1234);
+            PinkNoise::fill (right, (size_t) (blockSize * inputBlocks), 5678);
         }
+
+        std::vector<float> left, right;
+    };
+
+    inline const Input& input()
+    {
+        static const Input shared;
+        return shared;
     }
 
     /** Reports seconds of audio rendered per CPU second as "xRealtime". */
@@ -38,6 +46,41 @@ namespace EngineBench
     {
         const double audioSeconds = (double) state.iterations() * blockSize / fs;
         state.counters["xRealtime"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
+    }
+
+    /** Runs `process (left, right, n)` (right is null in mono) on a fresh copy
+        of the input before every block, so the processor never runs on its own
+        output (which grows until a guard resets it and then stays silent).
+        Every block's output must be finite and non-silent, else the benchmark
+        fails: the check reads 1024 samples, a small fraction of a reverb's
+        work on them. */
+    template <typename Process>
+    void runBlocks (benchmark::State& state, double fs, bool monoMode, Process&& process)
+    {
+        const auto& in = input();
+        std::vector<float> left (blockSize), right (blockSize);
+        size_t offset = 0;
+
+        for (auto _ : state)
+        {
+            std::copy_n (in.left.begin() + (std::ptrdiff_t) offset, blockSize, left.begin());
+            std::copy_n (in.right.begin() + (std::ptrdiff_t) offset, blockSize, right.begin());
+            offset = (offset + blockSize) % in.left.size();
+
+            process (left.data(), monoMode ? nullptr : right.data(), blockSize);
+            benchmark::DoNotOptimize (left.data());
+            benchmark::DoNotOptimize (right.data());
+            benchmark::ClobberMemory();
+
+            if (! PinkNoise::isAudible (left.data(), blockSize)
+                || (! monoMode && ! PinkNoise::isAudible (right.data(), blockSize)))
+            {
+                state.SkipWithError ("output is silent or not finite");
+                break;
+            }
+        }
+
+        reportRealtime (state, fs);
     }
 
     template <typename Engine>
@@ -58,20 +101,18 @@ namespace EngineBench
         engine->setParameter (4, 0.5f);
         engine->prepareForPlay();
 
-        std::vector<float> l, r;
-        makeInput (l, r);
-
-        for (auto _ : state)
+        runBlocks (state, (double) fs, mode == mono, [&engine] (float* l, float* r, int n)
         {
-            if (mode == mono)
-                engine->processMono (l.data(), blockSize);
+            if (r == nullptr)
+                engine->processMono (l, n);
             else
-                engine->processStereo (l.data(), r.data(), blockSize);
-            benchmark::DoNotOptimize (l.data());
-            benchmark::ClobberMemory();
-        }
+                engine->processStereo (l, r, n);
+        });
 
-        reportRealtime (state, (double) fs);
+        // The engine's guard replaces a non-finite state by silence, which the
+        // output check may not see within one block.
+        if (engine->getNonFiniteRecoveryCount() != 0 && ! state.error_occurred())
+            state.SkipWithError ("the engine recovered from a non-finite state");
     }
 
     /** The arguments every engine is measured with. */

@@ -15,20 +15,13 @@ static void JuceReverb (benchmark::State& state)
     p.width = mode == 1 ? 1.0f : 0.0f;
     reverb.setParameters (p);
 
-    std::vector<float> l, r;
-    EngineBench::makeInput (l, r);
-
-    for (auto _ : state)
+    EngineBench::runBlocks (state, fs, mode == 2, [&reverb] (float* l, float* r, int n)
     {
-        if (mode == 2)
-            reverb.processMono (l.data(), EngineBench::blockSize);
+        if (r == nullptr)
+            reverb.processMono (l, n);
         else
-            reverb.processStereo (l.data(), r.data(), EngineBench::blockSize);
-        benchmark::DoNotOptimize (l.data());
-        benchmark::ClobberMemory();
-    }
-
-    EngineBench::reportRealtime (state, fs);
+            reverb.processStereo (l, r, n);
+    });
 }
 
 BENCHMARK (JuceReverb)->Apply (EngineBench::rates);

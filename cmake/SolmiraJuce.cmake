@@ -1,3 +1,11 @@
+# JUCE's module targets add their sources to whatever links them, so a JUCE
+# library links them PRIVATE and passes their include directories and its
+# definitions on, for its users to compile against the same configuration.
+function(solmira_export_juce_configuration target)
+    target_compile_definitions(${target} INTERFACE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
+    target_include_directories(${target} INTERFACE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
+endfunction()
+
 # JUCE's modules, compiled once into one static library that the plug-in
 # modules, the tests and the benchmarks all link.
 add_library(solmira_juce STATIC)
@@ -23,13 +31,8 @@ target_compile_definitions(solmira_juce
         JUCE_USE_MP3AUDIOFORMAT=0
         JUCE_PLUGINHOST_VST3=1
         JUCE_MODAL_LOOPS_PERMITTED=1
-        JUCE_STRICT_REFCOUNTEDPOINTER=1
-    INTERFACE
-        $<TARGET_PROPERTY:solmira_juce,COMPILE_DEFINITIONS>)
-
-target_include_directories(solmira_juce
-    INTERFACE
-        $<TARGET_PROPERTY:solmira_juce,INCLUDE_DIRECTORIES>)
+        JUCE_STRICT_REFCOUNTEDPOINTER=1)
+solmira_export_juce_configuration(solmira_juce)
 
 # PRIVATE links of a static library still reach its consumers' link lines
 # (X11, freetype, png/jpeg, alsa), without recompiling the module sources.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CompilerHints.h"
 #include "DoublePair.h"
 #include "DspBase.h"
 #include <cstring>
@@ -220,7 +221,7 @@ private:
         template <bool allInSections>
         inline void iterate (int i) noexcept
         {
-#pragma GCC unroll 8
+            SOLMIRA_UNROLL (8)
             for (int m = M - 1; m >= 0; --m)
             {
                 const int k = i - m;
@@ -275,7 +276,7 @@ private:
     }
 
     static constexpr int waveSteps = 6;     // chains in flight for one cascade
-    static constexpr int pairWaveSteps = 4; // for each of two (the registers run out)
+    static constexpr int pairWaveSteps = 3; // for each of two (more would spill to the stack)
 
     template <typename T>
     static void runBlock (ChirpCascade& c, double* samples, int count, int stride) noexcept

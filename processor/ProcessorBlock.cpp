@@ -64,10 +64,9 @@ void SolmiraHX2719AudioProcessor::allocateScratchBuffers (int n)
 
 void SolmiraHX2719AudioProcessor::syncEngines (bool allEngines)
 {
-    // Requests raised before this point are covered by the values read below;
-    // one raised from now on is taken by the next block.
-    switchRequested.store (false, std::memory_order_release);
-    pendingNotices.store (0, std::memory_order_release);
+    // Changes queued before this point are covered by the values read below
+    // and are dropped; one queued from now on is applied by the next block.
+    syncGeneration.fetch_add (1, std::memory_order_seq_cst);
 
     effectOn = hostValue (onBypassIndex) >= 0.5f;
     wetGain = wetTarget = effectOn ? 1.0f : 0.0f;
@@ -104,41 +103,6 @@ void SolmiraHX2719AudioProcessor::syncEnginesIfPrepared()
         syncEngines (false);
 }
 
-void SolmiraHX2719AudioProcessor::beginEngineSwitch()
-{
-    // Only raised here: the audio thread resets and prepares the incoming
-    // engine at the start of its next block, so that never overlaps its processing.
-    if (isPrepared())
-        switchRequested.store (true, std::memory_order_release);
-}
-
-void SolmiraHX2719AudioProcessor::takeRequestsFromOtherThreads()
-{
-    // The switch first, so that notices raised with it reach the incoming engine.
-    if (switchRequested.exchange (false, std::memory_order_acq_rel))
-    {
-        const int k = reverbTypeIndexValue();
-        if (k != pendingEngine.load (std::memory_order_relaxed))
-        {
-            crossfadeGain = 1.0f;
-            crossfadeStep = -rampStep;
-            engines[(size_t) k]->resetAndInit();
-            engines[(size_t) k]->prepareForPlay();
-            pendingEngine.store (k, std::memory_order_relaxed);
-            crossfading.store (true, std::memory_order_relaxed);
-        }
-    }
-
-    const unsigned int notices = pendingNotices.exchange (0, std::memory_order_acq_rel);
-    if (notices == 0)
-        return;
-
-    auto* engine = engines[(size_t) pendingEngine.load (std::memory_order_relaxed)];
-    for (int index = stereoOnIndex; index < numHostParameters; ++index)
-        if ((notices & (1u << index)) != 0)
-            engine->parameterChanged (engineIndexForHost[index]);
-}
-
 //==============================================================================
 void SolmiraHX2719AudioProcessor::processPreparedBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
@@ -161,7 +125,7 @@ void SolmiraHX2719AudioProcessor::processPreparedBlock (juce::AudioBuffer<float>
         return;
     }
 
-    takeRequestsFromOtherThreads();
+    applyQueuedChanges();
 
     const bool stereo = outs >= 2;
     float* left = buffer.getWritePointer (0);
@@ -211,7 +175,14 @@ void SolmiraHX2719AudioProcessor::processPreparedBlock (juce::AudioBuffer<float>
     rampDryWet (left, stereo ? right : nullptr, n);
 
     if (! effectOn && wetGain < silenceThreshold)
+    {
         engines[(size_t) currentEngine.load (std::memory_order_relaxed)]->forwardReset();
+        // Our choice: a fade that is still running ends at the next block
+        // with the pending engine made current, so its tail goes too, or it
+        // would return when the effect is switched on again.
+        if (crossfading.load (std::memory_order_relaxed))
+            engines[(size_t) pendingEngine.load (std::memory_order_relaxed)]->forwardReset();
+    }
 }
 
 void SolmiraHX2719AudioProcessor::runEngine (int index, float* left, float* right, int n, bool stereo)

@@ -96,11 +96,14 @@ void SolmiraHX2719AudioProcessor::handleParameterChange (int index, float value)
     program.setValue (program.getActiveChannel(), index, value);
     parametersChanged = true;
 
-    if (feedsEngines (index))
-        for (auto* engine : engines)
-            engine->setParameter (engineIndexForHost[index], hostValue (index));
-
-    notifyEngineParameterChanged (index);
+    // While synchronised, the audio thread hands the value to the engines in
+    // turn with the notices and switches, so a change never overtakes another.
+    // Otherwise nothing processes (before preparation, or a resynchronisation
+    // with processing suspended, which reads every value afterwards anyway).
+    if (areEnginesSynced())
+        notifyEngineParameterChanged (index);
+    else if (feedsEngines (index))
+        setEngineParameter (index, hostValue (index));
 }
 
 void SolmiraHX2719AudioProcessor::notifyEngineParameterChanged (int index)
@@ -111,7 +114,13 @@ void SolmiraHX2719AudioProcessor::notifyEngineParameterChanged (int index)
     if (index == reverbTypeIndex)
         beginEngineSwitch();
     else if (feedsEngines (index))
-        pendingNotices.fetch_or (1u << index, std::memory_order_acq_rel);
+        queueChange (index);
+}
+
+void SolmiraHX2719AudioProcessor::setEngineParameter (int hostIndex, float value)
+{
+    for (auto* engine : engines)
+        engine->setParameter (engineIndexForHost[hostIndex], value);
 }
 
 void SolmiraHX2719AudioProcessor::setParameterValue (int index, float value)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ParameterChangeQueue.h"
 #include "ParameterRecord.h"
 #include "Program.h"
 #include "../engines/ConcertHallReverb.h"
@@ -18,16 +19,17 @@
     crossfade when the reverb type changes and a dry/wet ramp for on/off.
 
     Threads. Parameter changes arrive on whichever thread makes them. They
-    store the value in the program table, hand it to all five engines through
-    setParameter (single atomic values inside the engines), and leave the rest
-    to the audio thread: a reverb-type change and the change notices for the
-    pending engine are raised as atomic requests, which processBlock takes at
-    the start of its next block. So the reset and preparation of an incoming
-    engine and every parameterChanged run on the audio thread, between blocks,
-    and never overlap that engine's processing; the audio thread takes no lock
-    of ours. Program changes resynchronise the engines with processing
+    store the value in the program table and queue the change (index and
+    value, reverb-type changes included) for the audio thread, which applies
+    the queued changes in the order they were made at the start of its next
+    block: the value into all five engines, the notice to the engine pending
+    at that point, the switch where it falls. So an incoming engine is
+    prepared with exactly the values made before its selection, the reset and
+    preparation never overlap its processing, and the audio thread takes no
+    lock of ours. Program changes resynchronise the engines with processing
     suspended (the framework's callback lock is held only to flip that state),
-    one at a time under the resynchronisation lock. */
+    one at a time under the resynchronisation lock; their values reach the
+    engines directly. */
 class SolmiraHX2719AudioProcessor final : public juce::AudioProcessor,
                                           public juce::AudioProcessorParameter::Listener
 {
@@ -35,6 +37,10 @@ public:
     static constexpr int numPrograms = 12;
     static constexpr int numHostParameters = Program::numValues;
     static constexpr int numEngines = 5;
+
+    /** Parameter changes that can wait for the next block; a host delivers a
+        few per block. More make the next block resynchronise every value. */
+    static constexpr size_t changeQueueCapacity = 256;
 
     /** Host parameter indices. */
     enum HostParameter
@@ -218,7 +224,12 @@ private:
     int reverbTypeIndexValue() const;
     void allocateScratchBuffers (int n);
     void processPreparedBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
-    void takeRequestsFromOtherThreads();
+    void setEngineParameter (int hostIndex, float value);
+    void queueChange (int index);
+    void applyQueuedChanges();
+    void applyChange (int index, float value);
+    void applyAllCurrentValues();
+    void startEngineSwitch (int type);
     void runEngine (int index, float* left, float* right, int n, bool stereo);
     void crossfadeEngines (float* left, float* right, int n, int incoming) noexcept;
     void rampDryWet (float* left, float* right, int n) noexcept;
@@ -265,9 +276,12 @@ private:
     float crossfadeGain = 0.0f;
     float crossfadeStep = 0.0f;
 
-    // Requests from parameter threads, taken by the audio thread at the start of a block.
-    std::atomic<bool> switchRequested { false };
-    std::atomic<unsigned int> pendingNotices { 0 }; // one bit per host index
+    // Changes from any thread, applied by the audio thread at the start of a
+    // block. A change that found the queue full raises the overflow flag; one
+    // queued before the last resynchronisation (an older generation) is dropped.
+    ParameterChangeQueue<changeQueueCapacity> changeQueue;
+    std::atomic<bool> changesOverflowed { false };
+    std::atomic<uint32_t> syncGeneration { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SolmiraHX2719AudioProcessor)
 };

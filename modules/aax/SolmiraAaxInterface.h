@@ -22,7 +22,13 @@ extern "C" {
 #endif
 
 /* The module is built with hidden symbols; only these names leave it. */
-#define SOLMIRA_AAX_EXPORT __attribute__ ((visibility ("default")))
+#if defined (_WIN32)
+ #define SOLMIRA_AAX_EXPORT __declspec (dllexport)
+#elif defined (__GNUC__)
+ #define SOLMIRA_AAX_EXPORT __attribute__ ((visibility ("default")))
+#else
+ #define SOLMIRA_AAX_EXPORT
+#endif
 
 typedef int32_t SolmiraAaxResult;
 

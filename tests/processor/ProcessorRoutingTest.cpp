@@ -46,6 +46,12 @@ TEST (ProcessorRouting, LevelToneReverbAndStereoChangesReachAllFiveEnginesAndThe
             const float value = route.hostIndex == Processor::stereoOnIndex ? (prepared ? 0.0f : 1.0f)
                                                                             : 0.125f * (float) route.hostIndex + (prepared ? 0.0625f : 0.0f);
             setParameter (*p, route.hostIndex, value);
+            if (prepared)
+            {
+                // Once prepared, the engines take changes in turn at the next block.
+                auto block = noise (2, 256, 19);
+                process (*p, block);
+            }
 
             expectEveryEngineHolds (*p, route.engineIndex, value);
             EXPECT_EQ (p->getStoredProgramValue (route.hostIndex), value);

@@ -1,0 +1,94 @@
+#include "SolmiraHX2719AudioProcessor.h"
+
+void SolmiraHX2719AudioProcessor::beginEngineSwitch()
+{
+    // Queued like every other change: the audio thread resets and prepares the
+    // incoming engine where the selection falls among the changes, between
+    // blocks, so that never overlaps its processing.
+    if (isPrepared())
+        queueChange (reverbTypeIndex);
+}
+
+void SolmiraHX2719AudioProcessor::queueChange (int index)
+{
+    const bool queued = changeQueue.push ([this, index] (ParameterChange& change)
+    {
+        // The generation before the value: a resynchronisation that starts
+        // after this read also reads a value at least as new as ours.
+        change.generation = syncGeneration.load (std::memory_order_seq_cst);
+        change.index = index;
+        change.value = index == reverbTypeIndex ? (float) reverbTypeIndexValue() : hostValue (index);
+    });
+
+    if (! queued)
+        changesOverflowed.store (true, std::memory_order_release);
+}
+
+void SolmiraHX2719AudioProcessor::applyQueuedChanges()
+{
+    const uint32_t generation = syncGeneration.load (std::memory_order_acquire);
+    ParameterChange change;
+    while (changeQueue.pop (change))
+        if (change.generation == generation)
+            applyChange (change.index, change.value);
+
+    // Taken after the queue, so whatever did not fit comes after what did.
+    if (changesOverflowed.exchange (false, std::memory_order_acq_rel))
+        applyAllCurrentValues();
+}
+
+void SolmiraHX2719AudioProcessor::applyChange (int index, float value)
+{
+    if (index == reverbTypeIndex)
+    {
+        startEngineSwitch ((int) value);
+    }
+    else if (feedsEngines (index))
+    {
+        setEngineParameter (index, value);
+        engines[(size_t) pendingEngine.load (std::memory_order_relaxed)]->parameterChanged (engineIndexForHost[index]);
+    }
+}
+
+void SolmiraHX2719AudioProcessor::applyAllCurrentValues()
+{
+    // The order of the changes that did not fit is lost; they all count as made
+    // before a selection among them, so the engine heard last gets every value
+    // and the incoming one is prepared with the final ones.
+    for (int index = stereoOnIndex; index < numHostParameters; ++index)
+        applyChange (index, hostValue (index));
+    applyChange (reverbTypeIndex, (float) reverbTypeIndexValue());
+}
+
+void SolmiraHX2719AudioProcessor::startEngineSwitch (int type)
+{
+    // A type that is pending already changes nothing.
+    if (type == pendingEngine.load (std::memory_order_relaxed))
+        return;
+
+    // Re-selecting the current engine during a crossfade cancels the fade: the
+    // output returns at once to the current engine, which keeps its tail, and
+    // the engine that was pending is dropped. (Two selections at one block
+    // boundary, away and back, always left the sound untouched; this keeps
+    // that wherever the re-selection falls.) The notices of the abandoned fade
+    // went to the dropped engine, so the current one hears every value again.
+    if (type == currentEngine.load (std::memory_order_relaxed))
+    {
+        crossfadeGain = 0.0f;
+        crossfading.store (false, std::memory_order_relaxed);
+        pendingEngine.store (type, std::memory_order_relaxed);
+        for (int index = stereoOnIndex; index < numHostParameters; ++index)
+            engines[(size_t) type]->parameterChanged (engineIndexForHost[index]);
+        return;
+    }
+
+    // Any other type restarts the fade at 1 from the current engine alone; an
+    // engine that was pending is dropped without a fade.
+    crossfadeGain = 1.0f;
+    crossfadeStep = -rampStep;
+    auto* engine = engines[(size_t) type];
+    engine->resetAndInit();
+    engine->prepareForPlay();
+    pendingEngine.store (type, std::memory_order_relaxed);
+    crossfading.store (true, std::memory_order_relaxed);
+}
