@@ -223,13 +223,13 @@ private:
     float hostValue (int index) const;
     int reverbTypeIndexValue() const;
     void allocateScratchBuffers (int n);
+    void processPreparedBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
     void setEngineParameter (int hostIndex, float value);
     void queueChange (int index);
     void applyQueuedChanges();
     void applyChange (int index, float value);
     void applyAllCurrentValues();
     void startEngineSwitch (int type);
-    void processPreparedBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
     void runEngine (int index, float* left, float* right, int n, bool stereo);
     void crossfadeEngines (float* left, float* right, int n, int incoming) noexcept;
     void rampDryWet (float* left, float* right, int n) noexcept;
