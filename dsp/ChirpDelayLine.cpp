@@ -45,7 +45,7 @@ void ChirpDelayLine::initialise()
 void ChirpDelayLine::reset()
 {
     writeIndex = 0;
-    std::memset (memory, 0, sizeof (memory));
+    BlockMemory::clearUnlessClean (memory, sizeof (memory), memoryKnownClean);
     noiseIndex = noiseStart;
     smoothedNoise = 0.0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BlockMemory.h"
 #include "DspBase.h"
 #include <cmath>
 #include <juce_core/juce_core.h>
@@ -44,6 +45,7 @@ public:
 
     void initialise() override;
     void reset() override;
+    void visitMemories (MemoryVisitor& visitor) override { visitor.visit (memory, sizeof (memory), memoryKnownClean); }
 
     void processModulatedStereo (double& left, double& right, float modIn) noexcept
     {
@@ -149,6 +151,7 @@ private:
     double gainA = 0.1;
     float depth = 4.0f;
     double memory[memorySize][2]; // [position][channel]
+    bool memoryKnownClean = false;
     int writeIndex = 0;
     double smoothedNoise = 0.0;
     double smoothing = 0.93;

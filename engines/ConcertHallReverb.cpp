@@ -68,6 +68,11 @@ void ConcertHallReverb::reset()
     feedback = {};
 }
 
+void ConcertHallReverb::visitMemories (MemoryVisitor& visitor)
+{
+    forEachBlock ([&visitor] (DspBase& block) { block.visitMemories (visitor); });
+}
+
 void ConcertHallReverb::initialise()
 {
     forEachBlock ([] (DspBase& block) { block.initialise(); });

@@ -69,6 +69,11 @@ void RoomReverb::reset()
     feedback[0] = feedback[1] = 0.0;
 }
 
+void RoomReverb::visitMemories (MemoryVisitor& visitor)
+{
+    visitBlockMemories (visitor);
+}
+
 void RoomReverb::initialise()
 {
     forEachBlock ([] (DspBase& block) { block.initialise(); });

@@ -25,6 +25,7 @@ public:
     void setSampleRate (float fs) override;
     void reset() override;
     void initialise() override;
+    void visitMemories (MemoryVisitor& visitor) override;
     void recalculate() override;
 
     static constexpr int numTaps = 16;

@@ -25,6 +25,7 @@ public:
     void setSampleRate (float fs) override;
     void reset() override { resetNetwork(); }
     void initialise() override { initialiseBlocks(); }
+    void visitMemories (MemoryVisitor& visitor) override { visitBlockMemories (visitor); }
     void recalculate() override { recalculateBlocks(); }
 
     // Read-outs of the rate setup, for tests.

@@ -128,9 +128,14 @@ void SpringReverb::reset()
     std::fill (std::begin (highLoopValue), std::end (highLoopValue), 0.0);
     lowDecimationCounter = 0;
     highDecimationCounter = 0;
-    for (auto& ring : inputRing)
-        std::fill (std::begin (ring), std::end (ring), 0.0);
+    BlockMemory::clearUnlessClean (inputRing, sizeof (inputRing), ringKnownClean);
     ringWriteIndex = 0;
+}
+
+void SpringReverb::visitMemories (MemoryVisitor& visitor)
+{
+    forEachBlock ([&visitor] (DspBase& b) { b.visitMemories (visitor); });
+    visitor.visit (inputRing, sizeof (inputRing), ringKnownClean);
 }
 
 void SpringReverb::initialise()

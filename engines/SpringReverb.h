@@ -38,6 +38,7 @@ public:
     void setSampleRate (float fs) override;
     void reset() override;
     void initialise() override;
+    void visitMemories (MemoryVisitor& visitor) override;
     void recalculate() override;
 
     /** Lengths of spring A's two loop delays and its high band's chirp delay. */
@@ -207,6 +208,7 @@ private:
     double highLoopValue[4] {}; // A L, B L, A R, B R
     double inputRing[2][ringSize] {};
     int ringWriteIndex = 0;
+    bool ringKnownClean = false;
     BiquadFilter toneShelf[2];
     OnePole inputHighpass;
     OnePole lowLoopHighpass[2];

@@ -74,6 +74,11 @@ protected:
         ReverbEngineBase::initialise();
     }
 
+    void visitBlockMemories (MemoryVisitor& visitor)
+    {
+        engine().forEachBlock ([&visitor] (DspBase& block) { block.visitMemories (visitor); });
+    }
+
     void recalculateBlocks()
     {
         engine().forEachBlock ([] (DspBase& block) { block.recalculate(); });

@@ -152,6 +152,7 @@ void SolmiraHX2719AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer
             crossfading.store (false, std::memory_order_relaxed);
             currentEngine.store (pendingEngine.load (std::memory_order_relaxed), std::memory_order_relaxed);
         }
+        clearIdleEngineMemories (n);
         return;
     }
 
@@ -187,6 +188,8 @@ void SolmiraHX2719AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer
         if (crossfading.load (std::memory_order_relaxed))
             engines[(size_t) pendingEngine.load (std::memory_order_relaxed)]->forwardReset();
     }
+
+    clearIdleEngineMemories (n);
 }
 
 void SolmiraHX2719AudioProcessor::runEngine (int index, float* left, float* right, int n, bool stereo)
