@@ -110,7 +110,7 @@ public:
     /** Each block zeroes a slice of the idle engines' memories (at most this
         many bytes per sample of the block, in total), so that an engine is
         clean when selected and its reset skips the long clears. */
-    static constexpr size_t idleClearBytesPerSample = 1024;
+    static constexpr size_t idleClearBytesPerSample = 2048;
 
     /** Off: no slices, and every engine reset clears its memories in full.
         Only while no block runs. */

@@ -28,7 +28,7 @@ namespace
         int inputs;
         int initialType;
         std::vector<int> types;    // switched to in order, `gaps` apart (cycled)
-        std::vector<double> gaps; // in lengths of the crossfade
+        std::vector<double> gaps; // in lengths of the crossfade, one block at least
     };
 
     void PrintTo (const Scenario& scenario, std::ostream* os) { *os << scenario.name; }
@@ -36,13 +36,14 @@ namespace
     // Every ordered pair of engines once (0 1 0 2 0 3 0 4 1 2 ...), the first
     // switch on the first block after preparation.
     const std::vector<int> everyPair { 1, 0, 2, 0, 3, 0, 4, 1, 2, 1, 3, 1, 4, 2, 3, 2, 4, 3, 4, 0 };
-    const std::vector<int> intoEach { 1, 2, 1, 3, 4, 3, 0, 2, 4 };
+    const std::vector<int> intoEach { 1, 3, 2, 3, 4, 0, 2, 4 };
 
-    // Long gaps let the fade end and the idle engines come clean; 1.1 returns
-    // to the engine just left before its slices have finished; the short ones
-    // switch again during a fade, or at the next block.
-    const std::vector<double> mixed { 10.0, 0.02, 1.1, 10.0, 1.1, 10.0, 0.0005, 5.0 };
-    const std::vector<double> fewer { 10.0, 1.1, 0.01, 10.0, 1.1, 0.3 };
+    // Long gaps let the fade end and the idle engines come clean; the short
+    // ones switch again at the next block, or during the fade; two short ones
+    // return to the engine dropped a block before, long before its slices
+    // can have finished; 1.1 returns to the engine just faded out.
+    const std::vector<double> mixed { 10.0, 0.0005, 0.0005, 10.0, 1.1, 10.0, 0.02, 5.0 };
+    const std::vector<double> fewer { 10.0, 0.0005, 0.0005, 10.0, 1.1, 0.3 };
 
     const Scenario scenarios[] = {
         { "EveryPair44k1Blocks37", 44100.0, 37, 2, 0, everyPair, mixed },
@@ -63,7 +64,7 @@ namespace
         for (size_t i = 0; i < s.types.size(); ++i)
         {
             switches.push_back ({ at, s.types[i] });
-            at += std::max (1, (int) (s.gaps[i % s.gaps.size()] * rampLength));
+            at += std::max (s.blockSize, (int) (s.gaps[i % s.gaps.size()] * rampLength)); // a block at least
         }
         length = at + 2 * rampLength;
         return switches;
@@ -220,7 +221,7 @@ TEST (IdleClearingWork, NoBlockOfASwitchZeroesMoreThanTheSliceBudget)
         int blockSize;
     };
 
-    for (const Setting setting : { Setting { 192000.0, 64 }, Setting { 48000.0, 512 }, Setting { 44100.0, 37 } })
+    for (const Setting setting : { Setting { 192000.0, 64 }, Setting { 48000.0, 128 }, Setting { 44100.0, 37 } })
     {
         const uint64_t budget = Processor::idleClearBytesPerSample * (uint64_t) setting.blockSize;
         for (int type = 0; type < Processor::numEngines; ++type)
