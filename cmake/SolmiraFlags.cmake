@@ -1,17 +1,48 @@
+# The two-lane arithmetic (dsp/DoublePair.h) in plain doubles instead of SSE2
+# or NEON registers. It renders the same samples; CI builds it to prove that.
+# A compile definition for every target, so all code sees one Pair type.
+option(SOLMIRA_SCALAR_VECTORS "Build the two-lane arithmetic as plain scalar code" OFF)
+if(SOLMIRA_SCALAR_VECTORS)
+    add_compile_definitions(SOLMIRA_SCALAR_VECTORS=1)
+endif()
+
 # Arithmetic is part of the sound: keep IEEE semantics and never fuse a
 # multiply with an add, so every build renders the same samples.
-add_compile_options(-ffp-contract=off -fno-fast-math)
+if(MSVC)
+    # Covers clang-cl too, which reads the MSVC options but whose precise
+    # model would still contract, so it is told not to.
+    add_compile_options(/fp:precise)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        add_compile_options(/clang:-ffp-contract=off)
+    endif()
+elseif(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    add_compile_options(-ffp-contract=off -fno-fast-math)
+else()
+    message(WARNING "Unknown compiler ${CMAKE_CXX_COMPILER_ID}: make sure it neither fuses multiply-adds nor reorders floating-point arithmetic")
+endif()
 
 if(SOLMIRA_SANITIZE)
-    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-    add_link_options(-fsanitize=address,undefined)
+    if(MSVC)
+        # MSVC has AddressSanitizer but no UndefinedBehaviorSanitizer.
+        add_compile_options(/fsanitize=address)
+    else()
+        add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+        add_link_options(-fsanitize=address,undefined)
+    endif()
 endif()
 
 if(SOLMIRA_TSAN)
+    if(MSVC)
+        message(FATAL_ERROR "SOLMIRA_TSAN needs GCC or Clang: MSVC has no ThreadSanitizer")
+    endif()
     add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
     add_link_options(-fsanitize=thread)
 endif()
 
 # Warning flags for our own code only (JUCE's sources are not ours to clean).
 add_library(solmira_warnings INTERFACE)
-target_compile_options(solmira_warnings INTERFACE -Wall -Wextra)
+if(MSVC)
+    target_compile_options(solmira_warnings INTERFACE /W4)
+else()
+    target_compile_options(solmira_warnings INTERFACE -Wall -Wextra)
+endif()

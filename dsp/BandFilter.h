@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BandFilterDesign.h"
+#include "CompilerHints.h"
 #include "DoublePair.h"
 #include "DspBase.h"
 #include <cstddef>
@@ -107,7 +108,7 @@ private:
 
     /** After mono steps the left history has moved on without the right one:
         rewrites the right one's rows at the left one's position. */
-    __attribute__ ((noinline, cold)) void alignRight() noexcept
+    SOLMIRA_COLD_PATH void alignRight() noexcept
     {
         for (History* h : { &inputs, &outputs })
         {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BlockMemory.h"
+#include "CompilerHints.h"
 #include "DoublePair.h"
 #include "DspBase.h"
 #include <cstring>
@@ -223,7 +224,7 @@ private:
         template <bool allInSections>
         inline void iterate (int i) noexcept
         {
-#pragma GCC unroll 8
+            SOLMIRA_UNROLL (8)
             for (int m = M - 1; m >= 0; --m)
             {
                 const int k = i - m;
@@ -278,7 +279,7 @@ private:
     }
 
     static constexpr int waveSteps = 6;     // chains in flight for one cascade
-    static constexpr int pairWaveSteps = 4; // for each of two (the registers run out)
+    static constexpr int pairWaveSteps = 3; // for each of two (more would spill to the stack)
 
     template <typename T>
     static void runBlock (ChirpCascade& c, double* samples, int count, int stride) noexcept

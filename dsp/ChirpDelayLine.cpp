@@ -6,6 +6,7 @@
 
 ChirpDelayLine::ChirpDelayLine()
 {
+    setMemorySize (defaultMemorySize);
     ChirpDelayLine::reset();
     ChirpDelayLine::initialise();
 }
@@ -18,18 +19,38 @@ void ChirpDelayLine::splitPrimeLengths (int newLength, float x) noexcept
     tapOffset = nextPrime (newLength - tapB - tapA);
 }
 
+void ChirpDelayLine::setMemorySize (int samples)
+{
+    const int size = (int) juce::nextPowerOfTwo (std::max (samples, 1));
+    storage.assign ((size_t) size * 2, 0.0);
+    memory = reinterpret_cast<double (*)[2]> (storage.data());
+    memoryMask = size - 1;
+    writeIndex = 0;
+}
+
+namespace
+{
+    // The walk's smoothed value stays within the table's [0, 1]; two samples of
+    // margin cover the rounding of the delay and the interpolation's second sample.
+    double modulationSwing (float depth, float modulationGain, float maxModIn) noexcept
+    {
+        return std::abs ((double) depth) + std::abs ((double) modulationGain * (double) maxModIn) + 2.0;
+    }
+} // namespace
+
+double ChirpDelayLine::getFarthestReach (float maxModIn) const noexcept
+{
+    const double farthestRead = (double) length + modulationSwing (depth, modulationGain, maxModIn);
+    return std::max ((double) tapOffset + tapA + tapB, farthestRead);
+}
+
 int ChirpDelayLine::getReadAheadLimit (float maxModIn) const noexcept
 {
-    // The walk's smoothed value stays within the table's [0, 1]; two samples
-    // of margin cover the rounding of the delay and the interpolation's
-    // second sample.
-    const double swing = std::abs ((double) depth) + std::abs ((double) modulationGain * (double) maxModIn);
-    const double nearestRead = (double) length - swing - 2.0;
-    const double farthestRead = (double) length + swing + 2.0;
+    const double nearestRead = (double) length - modulationSwing (depth, modulationGain, maxModIn);
     const double nearest = std::min ((double) tapOffset, nearestRead);
-    const double farthest = std::max ((double) tapOffset + tapA + tapB, farthestRead);
-    const double limit = std::min (nearest, (double) memorySize - farthest);
-    return limit >= 1.0 && std::min (tapA, tapB) >= 0 ? (int) std::min (limit, (double) memorySize) : 0;
+    const double size = (double) getMemorySize();
+    const double limit = std::min (nearest, size - getFarthestReach (maxModIn));
+    return limit >= 1.0 && std::min (tapA, tapB) >= 0 ? (int) std::min (limit, size) : 0;
 }
 
 void ChirpDelayLine::initialise()
@@ -45,7 +66,7 @@ void ChirpDelayLine::initialise()
 void ChirpDelayLine::reset()
 {
     writeIndex = 0;
-    BlockMemory::clearUnlessClean (memory, sizeof (memory), memoryKnownClean);
+    BlockMemory::clearUnlessClean (storage.data(), storage.size() * sizeof (double), memoryKnownClean);
     noiseIndex = noiseStart;
     smoothedNoise = 0.0;
 }

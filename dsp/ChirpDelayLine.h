@@ -1,21 +1,23 @@
 #pragma once
 
 #include "BlockMemory.h"
+#include "DoublePair.h"
 #include "DspBase.h"
 #include <cmath>
 #include <juce_core/juce_core.h>
+#include <vector>
 
 /** A spring loop's long stereo delay. Its read position wanders by a few
     samples, driven by a smoothed walk through a random table shared with the
     other loops, plus an optional modulation input; its memory is folded back
     onto itself at two prime-length taps, so each arrival is preceded by
-    weaker copies. The memory is part of the object and every position is
-    masked, so any lengths and delays stay inside it. */
+    weaker copies. Every position is masked into the memory, a power of two
+    long: its owner sizes it to the lengths it needs (setMemorySize, when the
+    rate is set), as a delay longer than the memory would fold back into it. */
 class ChirpDelayLine final : public ModuleBase
 {
 public:
-    static constexpr int memorySize = 16384;
-    static constexpr int memoryMask = memorySize - 1;
+    static constexpr int defaultMemorySize = 16384;
     static constexpr int noiseTableSize = 65536;
 
     ChirpDelayLine();
@@ -36,6 +38,16 @@ public:
     int getTapB() const noexcept { return tapB; }
     int getTapOffset() const noexcept { return tapOffset; }
 
+    /** Resizes and clears the memory to the next power of two of at least
+        `samples`; allocates, so only while the owner is being prepared for a
+        rate, never on the audio path. */
+    void setMemorySize (int samples);
+    int getMemorySize() const noexcept { return memoryMask + 1; }
+
+    /** The farthest back, in samples, a fold-back or a read reaches, for
+        modulation inputs within [-maxModIn, maxModIn]. */
+    double getFarthestReach (float maxModIn) const noexcept;
+
     /** The owner's table of noiseTableSize values in [0, 1], not owned. Until
         one is set the walk reads zeros. */
     void setNoiseTable (const float* table) noexcept { noiseTable = table; }
@@ -45,7 +57,7 @@ public:
 
     void initialise() override;
     void reset() override;
-    void visitMemories (MemoryVisitor& visitor) override { visitor.visit (memory, sizeof (memory), memoryKnownClean); }
+    void visitMemories (MemoryVisitor& visitor) override { visitor.visit (storage.data(), storage.size() * sizeof (double), memoryKnownClean); }
 
     void processModulatedStereo (double& left, double& right, float modIn) noexcept
     {
@@ -70,19 +82,18 @@ public:
     void readModulatedStereo (double& left, double& right, float modIn) noexcept
     {
         const int w = writeIndex & memoryMask;
-        foldBack (w, 0);
-        foldBack (w, 1);
-        const ReadPosition read = advanceWalk (w, modIn);
-        left = interpolate (read, 0);
-        right = interpolate (read, 1);
+        foldBack<DoublePair::Pair> (w, 0);
+        const DoublePair::Pair out = interpolate<DoublePair::Pair> (advanceWalk (w, modIn), 0);
+        left = out[0];
+        right = out[1];
         writeIndex = w + 1;
     }
 
     void readModulatedMono (double& sample, float modIn) noexcept
     {
         const int w = writeIndex & memoryMask;
-        foldBack (w, 0);
-        sample = interpolate (advanceWalk (w, modIn), 0);
+        foldBack<double> (w, 0);
+        sample = interpolate<double> (advanceWalk (w, modIn), 0);
         writeIndex = w + 1;
     }
 
@@ -112,14 +123,17 @@ private:
         double fraction; // towards the one before it
     };
 
-    // The second tap reads the first tap's result.
+    // The second tap reads the first tap's result. T is DoublePair::Pair (both
+    // channels at once, each lane as the scalar code) or double (one channel).
+    template <typename T>
     void foldBack (int w, int channel) noexcept
     {
+        using DoublePair::load;
         const int i = (w - tapOffset) & memoryMask;
         const int j = (i - tapA) & memoryMask;
         const int k = (j - tapB) & memoryMask;
-        memory[j][channel] = memory[i][channel] * gainA + memory[j][channel];
-        memory[k][channel] = memory[j][channel] * gainB + memory[k][channel];
+        DoublePair::store (&memory[j][channel], load<T> (&memory[i][channel]) * DoublePair::broadcast<T> (gainA) + load<T> (&memory[j][channel]));
+        DoublePair::store (&memory[k][channel], load<T> (&memory[j][channel]) * DoublePair::broadcast<T> (gainB) + load<T> (&memory[k][channel]));
     }
 
     // One step of the random walk (once per sample, for both channels) and the delay it gives.
@@ -136,10 +150,12 @@ private:
         return { (w - whole) & memoryMask, (double) (delay - (float) whole) };
     }
 
-    double interpolate (ReadPosition read, int channel) const noexcept
+    template <typename T>
+    T interpolate (ReadPosition read, int channel) const noexcept
     {
-        const double now = memory[read.index][channel];
-        return now + (memory[(read.index - 1) & memoryMask][channel] - now) * read.fraction;
+        using DoublePair::load;
+        const T now = load<T> (&memory[read.index][channel]);
+        return now + (load<T> (&memory[(read.index - 1) & memoryMask][channel]) - now) * DoublePair::broadcast<T> (read.fraction);
     }
 
     int length = 0;
@@ -150,7 +166,9 @@ private:
     double gainB = 0.1;
     double gainA = 0.1;
     float depth = 4.0f;
-    double memory[memorySize][2]; // [position][channel]
+    std::vector<double> storage;
+    double (*memory)[2] = nullptr; // [position][channel], into storage
+    int memoryMask = 0;
     bool memoryKnownClean = false;
     int writeIndex = 0;
     double smoothedNoise = 0.0;

@@ -7,46 +7,13 @@ ConcertHallReverb::ConcertHallReverb()
     finishConstruction ("ConcertHallReverb");
 }
 
-template <typename Visit>
-void ConcertHallReverb::Half::forEachBlock (Visit&& visit)
-{
-    visit (inputFilter);
-    visit (crossFilter);
-    visit (toneFilter);
-    for (auto& allpass : allpasses)
-        visit (allpass);
-    for (auto& allpass : modAllpasses)
-        visit (allpass);
-    for (auto& line : delays)
-        visit (line);
-}
-
-template <typename Visit>
-void ConcertHallReverb::forEachBlock (Visit&& visit)
-{
-    leftHalf.forEachBlock (visit);
-    rightHalf.forEachBlock (visit);
-    visit (lfo1);
-    visit (lfo2);
-    visit (lfo3);
-    visit (lfo4);
-}
-
 //==============================================================================
-void ConcertHallReverb::setSampleRate (float fs)
+void ConcertHallReverb::setLengths (float b)
 {
-    ReverbEngineBase::setSampleRate (fs);
-    forEachBlock ([fs] (DspBase& block) { block.setSampleRate (fs); });
-    smoothingCoefficient = EngineTools::smoothingCoefficient (fs);
-
-    const float b = fs / referenceRate;
-    const int depth = (int) (modulationDepthAtReference * b);
-
-    // Offset 0 reads the oldest sample of its line at every rate, so it is not scaled.
     for (int i = 0; i < numTaps; ++i)
-        tapOffsets[i] = tapReferenceOffsets[i] == 0 ? 0 : EngineTools::scaledPrimeLength (b, tapReferenceOffsets[i]);
+        tapOffsets[i] = scaledTapOffset (b, referenceTapOffsets[i]);
 
-    // Setting a length reallocates and clears, so a new rate starts from silence.
+    const int depth = modulationDepth (b);
     setHalfLengths (leftHalf, 0, b, depth);
     setHalfLengths (rightHalf, 1, b, depth);
 }
@@ -54,35 +21,16 @@ void ConcertHallReverb::setSampleRate (float fs)
 void ConcertHallReverb::setHalfLengths (Half& half, int index, float b, int depth)
 {
     for (int k = 0; k < Half::numAllpasses; ++k)
-        half.allpasses[k].setLength (EngineTools::scaledPrimeLength (b, allpassLengths[index * Half::numAllpasses + k]));
+        half.allpasses[k].setLength (scaledLength (b, allpassLengths[index * Half::numAllpasses + k]));
     for (int k = 0; k < Half::numModAllpasses; ++k)
-        half.modAllpasses[k].setLength (EngineTools::scaledPrimeLength (b, modAllpassLengths[index * Half::numModAllpasses + k]), depth);
+        half.modAllpasses[k].setLength (scaledLength (b, modAllpassLengths[index * Half::numModAllpasses + k]), depth);
     for (int k = 0; k < Half::numDelays; ++k)
-        half.delays[k].setLength (EngineTools::scaledPrimeLength (b, delayLengths[index * Half::numDelays + k]));
-}
-
-void ConcertHallReverb::reset()
-{
-    forEachBlock ([] (DspBase& block) { block.reset(); });
-    smoothedDecay = 0.0f;
-    feedback = {};
-}
-
-void ConcertHallReverb::visitMemories (MemoryVisitor& visitor)
-{
-    forEachBlock ([&visitor] (DspBase& block) { block.visitMemories (visitor); });
-}
-
-void ConcertHallReverb::initialise()
-{
-    forEachBlock ([] (DspBase& block) { block.initialise(); });
-    ReverbEngineBase::initialise();
+        half.delays[k].setLength (scaledLength (b, delayLengths[index * Half::numDelays + k]));
 }
 
 void ConcertHallReverb::recalculate()
 {
-    forEachBlock ([] (DspBase& block) { block.recalculate(); });
-    ReverbEngineBase::recalculate();
+    TankEngine::recalculate();
     updateToneFilters();
 }
 
@@ -97,17 +45,7 @@ void ConcertHallReverb::prepareFixedSettings()
         half->crossFilter.setCutoff (7500.0f);
         half->inputFilter.setCutoff (40.0f);
     }
-    lfo1.setFrequency (0.3f);
-    lfo2.setFrequency (0.3f);
-    lfo3.setFrequency (0.3f);
-    lfo4.setFrequency (0.3f);
-}
-
-void ConcertHallReverb::prepareDerivedValues()
-{
-    // No glide after preparation: the decay starts at its target.
-    smoothedDecay = decay.load (std::memory_order_relaxed);
-    lastStereoOn = stereoOn.load (std::memory_order_relaxed);
+    setOscillatorRates();
 }
 
 // Runs on the thread that changed Tone: OnePole hands each new coefficient pair to the audio thread as one unit.
@@ -122,21 +60,6 @@ void ConcertHallReverb::updateToneFilters()
 }
 
 //==============================================================================
-forcedinline double ConcertHallReverb::nextDecay() noexcept
-{
-    const float target = decay.load (std::memory_order_relaxed);
-    smoothedDecay = target + (smoothedDecay - target) * smoothingCoefficient;
-    return (double) smoothedDecay;
-}
-
-forcedinline void ConcertHallReverb::nextModulation (float (&m)[numModAllpasses]) noexcept
-{
-    m[0] = lfo1.nextSample();
-    m[1] = lfo2.nextSample();
-    m[2] = lfo3.nextSample();
-    m[3] = lfo4.nextSample();
-}
-
 template <typename V>
 forcedinline V ConcertHallReverb::runHalf (Half& half, V input, V entering, double s, float modA, float modB) noexcept
 {
@@ -179,33 +102,13 @@ forcedinline V ConcertHallReverb::tapSet (int first) const noexcept
     V t[4];
     for (int k = 0; k < 4; ++k)
         tap (getDelay (tapLines[first + k]), tapOffsets[first + k], t[k]);
-    return 0.575 * (0.438 * t[0] + 0.938 * t[1] - 0.438 * t[2] - 0.225 * t[3]);
+    return outputScale * (tapWeights[0] * t[0] + tapWeights[1] * t[1] + tapWeights[2] * t[2] + tapWeights[3] * t[3]);
 }
 
 //==============================================================================
-void ConcertHallReverb::runCoreMono (float* samples, int n) noexcept
+// One loop: left input into the left half, right into the right half, read by both tap sets.
+void ConcertHallReverb::runShared (float* left, float* right, int n, double) noexcept
 {
-    for (int i = 0; i < n; ++i)
-    {
-        const double s = nextDecay();
-        float m[numModAllpasses];
-        nextModulation (m);
-
-        const double x = (double) samples[i];
-        runLoop (x, x, feedback.left, s, m);
-        samples[i] = (float) mixLevels (wetVolume, dryVolume, tapSet<double> (leftSet), x);
-    }
-}
-
-void ConcertHallReverb::runCoreStereo (float* left, float* right, int n) noexcept
-{
-    const bool oneLoop = stereoOn.load (std::memory_order_relaxed);
-    if (oneLoop != lastStereoOn)
-    {
-        lastStereoOn = oneLoop;
-        reset();
-    }
-
     for (int i = 0; i < n; ++i)
     {
         const double s = nextDecay();
@@ -213,21 +116,29 @@ void ConcertHallReverb::runCoreStereo (float* left, float* right, int n) noexcep
         nextModulation (m);
 
         const SamplePair x { (double) left[i], (double) right[i] };
-        SamplePair wet;
-        if (oneLoop)
-        {
-            runLoop (x.left, x.right, feedback.left, s, m);
-            wet = { tapSet<double> (leftSet), tapSet<double> (rightSet) };
-        }
-        else
-        {
-            // Each channel feeds both halves of its own loop.
-            runLoop (x, x, feedback, s, m);
-            wet = tapSet<SamplePair> (leftSet);
-        }
-
-        const SamplePair out = mixLevels (wetVolume, dryVolume, wet, x);
-        left[i] = (float) out.left;
-        right[i] = (float) out.right;
+        runLoop (x.left, x.right, feedback[0], s, m);
+        const SamplePair wet { tapSet<double> (leftSet), tapSet<double> (rightSet) };
+        SampleLaneIO::store (mixLevels (wetVolume, dryVolume, wet, x), left, right, i);
     }
 }
+
+// Mono, or a loop per channel; each channel feeds both halves of its own loop, read by the left set.
+template <typename V>
+void ConcertHallReverb::runSeparate (float* left, float* right, int n, double) noexcept
+{
+    V loopFeedback = SampleLaneIO::load<V> (feedback, feedback + 1, 0);
+    for (int i = 0; i < n; ++i)
+    {
+        const double s = nextDecay();
+        float m[numModAllpasses];
+        nextModulation (m);
+
+        const V x = SampleLaneIO::load<V> (left, right, i);
+        runLoop (x, x, loopFeedback, s, m);
+        SampleLaneIO::store (mixLevels (wetVolume, dryVolume, tapSet<V> (leftSet), x), left, right, i);
+    }
+    SampleLaneIO::store (loopFeedback, feedback, feedback + 1, 0);
+}
+
+template void ConcertHallReverb::runSeparate<double> (float*, float*, int, double) noexcept;
+template void ConcertHallReverb::runSeparate<SamplePair> (float*, float*, int, double) noexcept;

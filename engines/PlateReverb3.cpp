@@ -1,27 +1,8 @@
 #include "PlateReverb3.h"
+#include "../dsp/CompilerHints.h"
 #include "../dsp/SampleRateBands.h"
 #include <algorithm>
 #include <type_traits>
-
-namespace
-{
-    // Delay lengths and tap offsets in samples at the 46000 Hz reference rate of the plate's design.
-    constexpr float referenceRate = 46000.0f;
-    constexpr int diffuserLengths[4] = { 156, 223, 332, 448 };
-    constexpr int modAllpassLengths[4] = { 783, 643, 582, 374 };
-    constexpr int modulationDepth = 35;
-    constexpr int tankAllpassLengths[8] = { 1231, 943, 781, -1, 1451, 1143, 981, 1182 }; // -1: takes modAllpasses[2]'s
-    constexpr int tankDelayLengths[4] = { 1559, 1945, 1676, 2445 };
-    constexpr int referenceTapOffsets[8] = { 0, 334, 293, 1793, 0, 923, 0, 2267 }; // left set, then right set
-
-    // Output weights per tap (left set, then right set) and the common output scale.
-    constexpr double tapWeights[8] = { 1.5, 1.2, 0.8, 1.0, 0.8, 1.2, 1.5, 1.0 };
-    constexpr double outputScale = 0.312;
-
-    constexpr float chirpSections = 100.0f;
-    constexpr float chirpCoefficient = -0.85f;
-    constexpr float crossoverHz = 10000.0f;
-} // namespace
 
 PlateReverb3::PlateReverb3()
 {
@@ -29,40 +10,36 @@ PlateReverb3::PlateReverb3()
 }
 
 //==============================================================================
-void PlateReverb3::setSampleRate (float fs)
+void PlateReverb3::setLengths (float b)
 {
-    setBlockRates (fs);
-
     // Bands 0-1, 2-3, 4-5 and 6-7 keep the chirp near 22-24 kHz: factors 1, 2, 4 and 8.
-    decimationFactor = 1 << (SampleRateBands::bandForRate (fs) / 2);
+    decimationFactor = 1 << (SampleRateBands::bandForRate (sampleRate) / 2);
     decimationMask = decimationFactor - 1;
 
-    using EngineTools::scaledPrimeLength;
-    const float b = fs / referenceRate;
     for (int i = 0; i < 4; ++i)
-        diffusers[i].setLength (scaledPrimeLength (b, diffuserLengths[i]));
+        diffusers[i].setLength (scaledLength (b, diffuserLengths[i]));
 
-    const int depth = (int) ((float) modulationDepth * b);
+    const int depth = modulationDepth (b);
     int modLengths[numStages];
     for (int k = 0; k < numStages; ++k)
     {
-        modLengths[k] = scaledPrimeLength (b, modAllpassLengths[k]);
+        modLengths[k] = scaledLength (b, modAllpassLengths[k]);
         modAllpasses[k].setLength (modLengths[k], depth);
     }
 
     for (int i = 0; i < 2 * numStages; ++i)
-        tankAllpasses[i].setLength (tankAllpassLengths[i] < 0 ? modLengths[2] : scaledPrimeLength (b, tankAllpassLengths[i]));
+        tankAllpasses[i].setLength (tankAllpassLengths[i] < 0 ? modLengths[2] : scaledLength (b, tankAllpassLengths[i]));
 
     for (int k = 0; k < numStages; ++k)
-        tankDelays[k].setLength (scaledPrimeLength (b, tankDelayLengths[k]));
+        tankDelays[k].setLength (scaledLength (b, tankDelayLengths[k]));
 
     for (int i = 0; i < 2 * numStages; ++i)
-        tapOffsets[i] = scaledTapOffset (b, referenceTapOffsets[i], EngineTools::PrimeRule::nextUp);
+        tapOffsets[i] = scaledTapOffset (b, referenceTapOffsets[i]);
 }
 
 void PlateReverb3::reset()
 {
-    resetNetwork();
+    TankEngine::reset();
     decimationCounter = 0;
 }
 
@@ -154,7 +131,7 @@ void PlateReverb3::runInputChain (int len) noexcept
 template <typename V>
 forcedinline void PlateReverb3::tank (V e, double d, double t, const float (&m)[numStages], V& p) noexcept
 {
-#pragma GCC unroll 4
+    SOLMIRA_UNROLL (4)
     for (int k = 0; k < numStages; ++k)
     {
         V v = d * p + e;

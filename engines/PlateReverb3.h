@@ -25,11 +25,26 @@ public:
     PlateReverb3();
     ~PlateReverb3() override = default;
 
-    void setSampleRate (float fs) override;
     void reset() override;
-    void initialise() override { initialiseBlocks(); }
-    void visitMemories (MemoryVisitor& visitor) override { visitBlockMemories (visitor); }
-    void recalculate() override { recalculateBlocks(); }
+
+    // The plate's design: lengths and tap offsets in samples at 46000 Hz, moved up to primes.
+    static constexpr TankDesign design {
+        46000.0f, 35.0f, EngineTools::PrimeRule::nextUp, TankGlide::tone, { 0.4f, 0.4f, 0.5f, 0.5f }, true
+    };
+    static constexpr int diffuserLengths[4] = { 156, 223, 332, 448 };
+    static constexpr int modAllpassLengths[numStages] = { 783, 643, 582, 374 };
+    static constexpr int tankAllpassLengths[2 * numStages] = { 1231, 943, 781, -1, 1451, 1143, 981, 1182 }; // -1: takes modAllpasses[2]'s
+    static constexpr int tankDelayLengths[numStages] = { 1559, 1945, 1676, 2445 };
+    static constexpr int referenceTapOffsets[2 * numStages] = { 0, 334, 293, 1793, 0, 923, 0, 2267 }; // left set, then right set
+
+    // Output weights per tap (left set, then right set) and the common output scale.
+    static constexpr double tapWeights[2 * numStages] = { 1.5, 1.2, 0.8, 1.0, 0.8, 1.2, 1.5, 1.0 };
+    static constexpr double outputScale = 0.312;
+
+    // The low band's allpass chirp and the crossover between the bands.
+    static constexpr float chirpSections = 100.0f;
+    static constexpr float chirpCoefficient = -0.85f;
+    static constexpr float crossoverHz = 10000.0f;
 
     // Read-outs of the rate setup, for tests.
     const DelayingAllpassFilterS& getDiffuser (int i) const noexcept { return diffusers[i]; }
@@ -66,6 +81,8 @@ private:
         fn (lowSplit2);
         fn (highDelay);
     }
+
+    void setLengths (float b);
 
     void runShared (float* left, float* right, int n, double d) noexcept;
     template <typename V>

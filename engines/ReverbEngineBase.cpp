@@ -39,7 +39,7 @@ namespace
 
 void ReverbEngineBase::finishConstruction (const char* engineName)
 {
-    parameters = parameterStore;
+    parameters = reinterpret_cast<float*> (parameterStore);
     name = engineName;
     numParameters = numEngineParameters;
     onOffState.store (engineOff, std::memory_order_relaxed);
@@ -193,9 +193,7 @@ void ReverbEngineBase::setParameter (int index, float value)
     if ((unsigned int) index > 5u)
         return;
 
-    // Host automation on the audio thread and a program change elsewhere may
-    // both store here; the array keeps its plain float layout for its readers.
-    __atomic_store (&parameters[index], &value, __ATOMIC_RELAXED);
+    parameterStore[index].store (value, std::memory_order_relaxed);
 
     switch (index)
     {
@@ -228,10 +226,9 @@ void ReverbEngineBase::parameterChanged (int index)
 
 float ReverbEngineBase::getParameter (int index)
 {
-    float value = 0.0f;
-    if (parameters != nullptr)
-        __atomic_load (&parameters[index], &value, __ATOMIC_RELAXED);
-    return value;
+    if ((unsigned int) index >= (unsigned int) numEngineParameters)
+        return 0.0f;
+    return parameterStore[index].load (std::memory_order_relaxed);
 }
 
 float ReverbEngineBase::getDefaultValue (int index)

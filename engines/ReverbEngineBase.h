@@ -57,8 +57,10 @@ public:
     void setOnOff (bool on) noexcept { onOff.store (on, std::memory_order_relaxed); }
     void setDryGain (float level) noexcept;
     void setWetGain (float level) noexcept;
-    void setDecay (float value) noexcept { decay.store (value, std::memory_order_relaxed); }
-    void setTone (float value) noexcept { tone.store (value, std::memory_order_relaxed); }
+    /** Virtual, so an engine that derives more settings from decay or tone
+        (the spring's loop feedbacks and shelves) is reached through this base too. */
+    virtual void setDecay (float value) noexcept { decay.store (value, std::memory_order_relaxed); }
+    virtual void setTone (float value) noexcept { tone.store (value, std::memory_order_relaxed); }
 
     // Read-outs for the processor's tests and tools.
     int getOnOffState() const noexcept { return onOffState.load (std::memory_order_relaxed); }
@@ -120,7 +122,11 @@ private:
     void mixFade (float* left, float* right, int n, int state) noexcept;
     void recoverFromNonFinite (float* left, float* right, int n) noexcept;
 
-    float parameterStore[numEngineParameters] {};
+    // Host automation on the audio thread and a program change elsewhere may
+    // both store here. `parameters` still points at it, as plain floats, for
+    // the frame's readers: an always lock-free atomic float is laid out as one.
+    std::atomic<float> parameterStore[numEngineParameters] {};
+    static_assert (std::atomic<float>::is_always_lock_free && sizeof (std::atomic<float>) == sizeof (float));
     int dryCapacity = 0; // floats each dry copy holds; maxBlockSize may be lower after a preparation
     std::atomic<int> stereoAnnouncements { 0 };
     std::atomic<int> nonFiniteRecoveries { 0 };

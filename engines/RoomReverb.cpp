@@ -2,88 +2,28 @@
 
 using namespace SampleLanes;
 
-namespace
-{
-// Weights of the four early and the four tank taps of each output, in tap order.
-constexpr double tapWeights[RoomReverb::numStages] = { 0.8, 0.7, 0.6, 0.5 };
-
-// The output scale is a single-precision constant of the design, widened.
-const double outputScale = (double) 0.475f;
-} // namespace
-
 RoomReverb::RoomReverb()
 {
     finishConstruction ("RoomReverb");
 }
 
-template <typename Visit>
-void RoomReverb::forEachBlock (Visit&& visit)
-{
-    visit (inputHighpass);
-    visit (inputLowpass);
-    for (int k = 0; k < numStages; ++k)
-    {
-        visit (diffusersA[k]);
-        visit (diffusersB[k]);
-        visit (modAllpasses[k]);
-        visit (tankAllpasses[k]);
-        visit (tankDelays[k]);
-        visit (toneFilters[k]);
-        visit (lowCutFilters[k]);
-    }
-    visit (earlyDelay);
-    forEachOscillator (visit);
-}
-
 //==============================================================================
-void RoomReverb::setSampleRate (float fs)
+void RoomReverb::setLengths (float b)
 {
-    ReverbEngineBase::setSampleRate (fs);
-    forEachBlock ([fs] (DspBase& block) { block.setSampleRate (fs); });
-    smoothingCoefficient = EngineTools::smoothingCoefficient (fs);
-
-    const float b = fs / referenceRate;
-    const int depth = (int) (b * modulationDepthAtReference);
-    const auto scaled = [b] (int length) { return EngineTools::scaledPrimeLength (b, length); };
-
+    const int depth = modulationDepth (b);
     for (int i = 0; i < numTaps; ++i)
-        tapOffsets[i] = scaled (tapDistances[i]);
+        tapOffsets[i] = scaledTapOffset (b, referenceTapOffsets[i]);
 
-    // Setting a length reallocates and clears, so a new rate starts from silence.
     for (int k = 0; k < numStages; ++k)
     {
-        diffusersA[k].setLength (scaled (diffuserALengths[k]));
-        diffusersB[k].setLength (scaled (diffuserBLengths[k]));
-        modAllpasses[k].setLength (scaled (modAllpassLengths[k]), depth);
-        tankAllpasses[k].setLength (scaled (tankAllpassLengths[k]));
+        diffusersA[k].setLength (scaledLength (b, diffuserALengths[k]));
+        diffusersB[k].setLength (scaledLength (b, diffuserBLengths[k]));
+        modAllpasses[k].setLength (scaledLength (b, modAllpassLengths[k]), depth);
+        tankAllpasses[k].setLength (scaledLength (b, tankAllpassLengths[k]));
     }
-    earlyDelay.setLength (scaled (earlyDelayLength));
+    earlyDelay.setLength (scaledLength (b, earlyDelayLength));
     for (int k = 0; k < numStages; ++k)
-        tankDelays[k].setLength (scaled (tankDelayLengths[k]));
-}
-
-void RoomReverb::reset()
-{
-    forEachBlock ([] (DspBase& block) { block.reset(); });
-    smoothedTone = 0.0f;
-    feedback[0] = feedback[1] = 0.0;
-}
-
-void RoomReverb::visitMemories (MemoryVisitor& visitor)
-{
-    visitBlockMemories (visitor);
-}
-
-void RoomReverb::initialise()
-{
-    forEachBlock ([] (DspBase& block) { block.initialise(); });
-    ReverbEngineBase::initialise();
-}
-
-void RoomReverb::recalculate()
-{
-    forEachBlock ([] (DspBase& block) { block.recalculate(); });
-    ReverbEngineBase::recalculate();
+        tankDelays[k].setLength (scaledLength (b, tankDelayLengths[k]));
 }
 
 void RoomReverb::prepareFixedSettings()
@@ -100,14 +40,6 @@ void RoomReverb::prepareFixedSettings()
         toneFilters[k].setCutoff (1000.0f);
     }
     setOscillatorRates();
-}
-
-void RoomReverb::prepareDerivedValues()
-{
-    // The tone starts at its target. Unlike the plate and shimmer, the room keeps
-    // lastStereoOn as its stereo core last ran, so a StereoOn change made before
-    // preparation still clears the network at the first stereo block.
-    smoothedTone = tone.load (std::memory_order_relaxed);
 }
 
 //==============================================================================

@@ -22,17 +22,13 @@ public:
     RoomReverb();
     ~RoomReverb() override = default;
 
-    void setSampleRate (float fs) override;
-    void reset() override;
-    void initialise() override;
-    void visitMemories (MemoryVisitor& visitor) override;
-    void recalculate() override;
-
     static constexpr int numTaps = 16;
 
-    // The room's design: lengths and tap distances in samples at 44100 Hz.
-    static constexpr float referenceRate = 44100.0f;
-    static constexpr float modulationDepthAtReference = 40.0f;
+    // The room's design: lengths and tap offsets in samples at 44100 Hz, moved up
+    // to primes. Preparation keeps the StereoOn the stereo core last ran with.
+    static constexpr TankDesign design {
+        44100.0f, 40.0f, EngineTools::PrimeRule::nextUp, TankGlide::tone, { 0.4f, 0.4f, 0.5f, 0.5f }, false
+    };
     static constexpr int diffuserALengths[numStages] = { 156, 223, 332, 548 };
     static constexpr int diffuserBLengths[numStages] = { 186, 253, 302, 498 };
     static constexpr int modAllpassLengths[numStages] = { 1251, 943, 1282, 1174 };
@@ -41,8 +37,12 @@ public:
     static constexpr int tankDelayLengths[numStages] = { 2859, 3145, 2476, 3568 };
     // 0-3 tank taps of the left (and per-channel) output, 4-7 of the shared tank's
     // right output, 8-11 and 12-15 the matching early-delay taps.
-    static constexpr int tapDistances[numTaps] = { 2420, 1631, 1163, 2330, 2630, 1943, 1200, 2016,
-                                                   180, 1194, 2567, 2945, 265, 1265, 2265, 2955 };
+    static constexpr int referenceTapOffsets[numTaps] = { 2420, 1631, 1163, 2330, 2630, 1943, 1200, 2016,
+                                                          180, 1194, 2567, 2945, 265, 1265, 2265, 2955 };
+    // Weights of the four early and the four tank taps of each output, in tap order,
+    // and the output scale, a single-precision constant of the design widened.
+    static constexpr double tapWeights[numStages] = { 0.8, 0.7, 0.6, 0.5 };
+    static constexpr double outputScale = (double) 0.475f;
 
     // Read-outs for tests and tools.
     const DelayingAllpassFilterS& getDiffuserA (int k) const noexcept { return diffusersA[k]; }
@@ -56,7 +56,6 @@ public:
 protected:
     void applyTone (float value) override { setTone (EngineTools::reverbTaper (value)); }
     void prepareFixedSettings() override;
-    void prepareDerivedValues() override;
 
 private:
     friend class TankEngine<RoomReverb>;
@@ -68,7 +67,25 @@ private:
     void runSeparate (float* left, float* right, int n, double d) noexcept;
 
     template <typename Visit>
-    void forEachBlock (Visit&& visit);
+    void forEachBlock (Visit&& visit)
+    {
+        visit (inputHighpass);
+        visit (inputLowpass);
+        for (int k = 0; k < numStages; ++k)
+        {
+            visit (diffusersA[k]);
+            visit (diffusersB[k]);
+            visit (modAllpasses[k]);
+            visit (tankAllpasses[k]);
+            visit (tankDelays[k]);
+            visit (toneFilters[k]);
+            visit (lowCutFilters[k]);
+        }
+        visit (earlyDelay);
+        forEachOscillator (visit);
+    }
+
+    void setLengths (float b);
 
     template <typename V>
     V inputChainA (V u) noexcept;

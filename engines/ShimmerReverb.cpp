@@ -1,48 +1,16 @@
 #include "ShimmerReverb.h"
 
-namespace
-{
-    // Delay lengths and tap offsets in samples at the 23000 Hz reference rate of the shimmer's design.
-    constexpr int diffuserLengths[4] = { 156, 223, 332, 448 };
-    constexpr int modAllpassLengths[4] = { 1251, 1443, 1582, 1274 };
-    constexpr int modulationDepth = 50;
-    constexpr int tankAllpassLengths[4] = { 1751, 1343, 1981, 1382 };
-    constexpr int tankDelayLengths[4] = { 3559, 2945, 3976, 4445 };
-    constexpr int referenceTapOffsets[8] = { 0, 1876, 2093, 2793, 0, 923, 1234, 2267 }; // left set, then right set
-
-    // Output weights per tap (the same for both sets) and the output scale, the single-precision 0.27 widened.
-    constexpr double tapWeights[4] = { 0.8, 1.5, 1.1, 1.0 };
-    constexpr double outputScale = (double) 0.27f;
-
-    // The octave-up shifter: 12 semitones, no fine offset, 75 ms delay, a quarter fed back.
-    constexpr float shiftSemitones = 12.0f;
-    constexpr float shiftFineTune = 0.5f;
-    constexpr float shiftDelaySeconds = 0.075f;
-    constexpr float shiftFeedback = 0.25f;
-
-    int scaledLength (float b, int referenceLength) noexcept
-    {
-        return EngineTools::scaledPrimeLength (b, referenceLength, EngineTools::PrimeRule::nextDown);
-    }
-} // namespace
-
 ShimmerReverb::ShimmerReverb()
 {
     finishConstruction ("ShimmerReverb");
 }
 
-
 //==============================================================================
-void ShimmerReverb::setSampleRate (float fs)
+void ShimmerReverb::setLengths (float b)
 {
-    setBlockRates (fs);
-
-    // (fs + fs) / 46000 = fs / 23000, in single precision.
-    const float b = (fs + fs) / 46000.0f;
-    const int depth = (int) (b * (float) modulationDepth);
-
+    const int depth = modulationDepth (b);
     for (int i = 0; i < 2 * numStages; ++i)
-        tapOffsets[i] = scaledTapOffset (b, referenceTapOffsets[i], EngineTools::PrimeRule::nextDown);
+        tapOffsets[i] = scaledTapOffset (b, referenceTapOffsets[i]);
 
     for (int i = 0; i < 4; ++i)
         diffusers[i].setLength (scaledLength (b, diffuserLengths[i]));

@@ -22,11 +22,26 @@ public:
     ShimmerReverb();
     ~ShimmerReverb() override = default;
 
-    void setSampleRate (float fs) override;
-    void reset() override { resetNetwork(); }
-    void initialise() override { initialiseBlocks(); }
-    void visitMemories (MemoryVisitor& visitor) override { visitBlockMemories (visitor); }
-    void recalculate() override { recalculateBlocks(); }
+    // The shimmer's design: lengths and tap offsets in samples at 23000 Hz, moved
+    // down to the largest prime not above them.
+    static constexpr TankDesign design {
+        23000.0f, 50.0f, EngineTools::PrimeRule::nextDown, TankGlide::tone, { 0.4f, 0.4f, 0.5f, 0.5f }, true
+    };
+    static constexpr int diffuserLengths[4] = { 156, 223, 332, 448 };
+    static constexpr int modAllpassLengths[numStages] = { 1251, 1443, 1582, 1274 };
+    static constexpr int tankAllpassLengths[numStages] = { 1751, 1343, 1981, 1382 };
+    static constexpr int tankDelayLengths[numStages] = { 3559, 2945, 3976, 4445 };
+    static constexpr int referenceTapOffsets[2 * numStages] = { 0, 1876, 2093, 2793, 0, 923, 1234, 2267 }; // left set, then right set
+
+    // Output weights per tap (the same for both sets) and the output scale, the single-precision 0.27 widened.
+    static constexpr double tapWeights[numStages] = { 0.8, 1.5, 1.1, 1.0 };
+    static constexpr double outputScale = (double) 0.27f;
+
+    // The octave-up shifter: 12 semitones, no fine offset, 75 ms delay, a quarter fed back.
+    static constexpr float shiftSemitones = 12.0f;
+    static constexpr float shiftFineTune = 0.5f;
+    static constexpr float shiftDelaySeconds = 0.075f;
+    static constexpr float shiftFeedback = 0.25f;
 
     // Read-outs of the rate setup, for tests.
     const DelayingAllpassFilterS& getDiffuser (int i) const noexcept { return diffusers[i]; }
@@ -56,6 +71,8 @@ private:
         fn (pitchShifter);
         forEachOscillator (fn);
     }
+
+    void setLengths (float b);
 
     void runShared (float* left, float* right, int n, double d) noexcept;
     template <typename V>

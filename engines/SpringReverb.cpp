@@ -56,6 +56,8 @@ SpringReverb::SpringReverb()
     // The table and the lines' start indices are in place before the frame's
     // closing reset, which puts each line's noise walk at its start.
     fillNoiseTable();
+    setLoopModels(); // memories for the default rate, until one is set
+    sizeMemories();
     finishConstruction ("SpringReverb");
 }
 
@@ -118,6 +120,36 @@ void SpringReverb::setSampleRate (float fs)
         for (int i = 4; i < 8; ++i)
             resampleFilter[i].setSampleRate (2.0f * fs);
     }
+
+    // The loops' lengths depend on the rate alone; preparation sets them again.
+    setLoopModels();
+    sizeMemories();
+}
+
+void SpringReverb::sizeMemories()
+{
+    // Room beyond the farthest read for a chunk's read-ahead, so the chunked
+    // core runs at every rate.
+    int farthestTap = 0;
+    for (int i = 0; i < numLoops; ++i)
+        farthestTap = std::max ({ farthestTap, loopLength[i], secondTap[i] });
+    const int ringSize = juce::nextPowerOfTwo (farthestTap + maxChunk + 1);
+    if (ringSize != ringMask + 1)
+    {
+        ringStorage.assign (2 * (size_t) ringSize, 0.0);
+        ringMask = ringSize - 1;
+        inputRing[0] = ringStorage.data();
+        inputRing[1] = ringStorage.data() + ringSize;
+        ringWriteIndex = 0;
+    }
+
+    // The LFOs are unipolar: modulation inputs stay within [0, 1].
+    for (auto& line : loopDelay)
+    {
+        const int size = (int) std::ceil (line.getFarthestReach (1.0f)) + maxChunk + 1;
+        if (juce::nextPowerOfTwo (size) != line.getMemorySize())
+            line.setMemorySize (size);
+    }
 }
 
 void SpringReverb::reset()
@@ -128,14 +160,14 @@ void SpringReverb::reset()
     std::fill (std::begin (highLoopValue), std::end (highLoopValue), 0.0);
     lowDecimationCounter = 0;
     highDecimationCounter = 0;
-    BlockMemory::clearUnlessClean (inputRing, sizeof (inputRing), ringKnownClean);
+    BlockMemory::clearUnlessClean (ringStorage.data(), ringStorage.size() * sizeof (double), ringKnownClean);
     ringWriteIndex = 0;
 }
 
 void SpringReverb::visitMemories (MemoryVisitor& visitor)
 {
     forEachBlock ([&visitor] (DspBase& b) { b.visitMemories (visitor); });
-    visitor.visit (inputRing, sizeof (inputRing), ringKnownClean);
+    visitor.visit (ringStorage.data(), ringStorage.size() * sizeof (double), ringKnownClean);
 }
 
 void SpringReverb::initialise()
@@ -204,13 +236,29 @@ void SpringReverb::prepareFixedSettings()
     lowChirp[1].setNumStages (100.0f);
     lowChirp[1].setCoefficient (0.777f);
 
-    setSpringModelA (0.06f, 4350.0f, 0.7f);
-    setSpringModelB (0.0677f, 4350.0f, 0.777f);
-
     highChirp[0].setNumStages (100.0f);
     highChirp[0].setCoefficient (-0.5f);
     highChirp[1].setNumStages (100.0f);
     highChirp[1].setCoefficient (-0.566f);
+
+    setLoopModels();
+
+    sineLfo.setFrequency (2.1f);
+    cosineLfo.setFrequency (1.7f);
+    springEq.setResonance (135.0f);
+    springEq.setBandwidth (1500.0f);
+
+    for (auto& f : lowLoopHighpass)
+        f.setCutoff (40.0f);
+    for (auto& f : highLoopHighpass)
+        f.setCutoff (4200.0f);
+    inputHighpass.setCutoff (135.0f);
+}
+
+void SpringReverb::setLoopModels()
+{
+    setSpringModelA (0.06f, 4350.0f, 0.7f);
+    setSpringModelB (0.0677f, 4350.0f, 0.777f);
 
     const auto& mod = modulationByBand[SampleRateBands::bandForRate (sampleRate)];
     const float depths[numLoops] = { mod.aLowDepth, mod.bLowDepth, mod.aHighDepth, mod.bHighDepth };
@@ -226,17 +274,6 @@ void SpringReverb::prepareFixedSettings()
     }
 
     updateTaps();
-
-    sineLfo.setFrequency (2.1f);
-    cosineLfo.setFrequency (1.7f);
-    springEq.setResonance (135.0f);
-    springEq.setBandwidth (1500.0f);
-
-    for (auto& f : lowLoopHighpass)
-        f.setCutoff (40.0f);
-    for (auto& f : highLoopHighpass)
-        f.setCutoff (4200.0f);
-    inputHighpass.setCutoff (135.0f);
 }
 
 void SpringReverb::prepareDerivedValues()

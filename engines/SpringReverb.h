@@ -17,6 +17,7 @@
 #include "../dsp/WavetableSineOsc.h"
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 /** Two springs, A and B, each with a low and a high loop per channel. The
     highpassed input goes into a ring per channel; each loop reads the ring
@@ -27,8 +28,15 @@
     run at twice the rate, so their decimation stays near 8.7 kHz.
 
     StereoOn changes only pre-delays and feedback signs per channel: the two
-    channels never mix. Every memory is inline (about 2 MB): create the
-    engine on the heap. */
+    channels never mix. The rings and the loops' delay lines are sized to the
+    longest loop of the rate when the rate is set; the other memories are
+    inline (about 1 MB): create the engine on the heap.
+
+    Two cores compute the same samples: the per-sample core
+    (SpringReverbCores.cpp) is the reference, a direct sample-by-sample
+    statement of the signal path; the chunked core (SpringReverbChunkedCore.cpp)
+    is the fast path that normally runs, and must match the reference bit for
+    bit (setPerSampleCore selects the reference, for tests). */
 class SpringReverb final : public ReverbEngineBase
 {
 public:
@@ -46,9 +54,9 @@ public:
     void setSpringModelB (float seconds, float chirpHz, float coefficient);
 
     /** decay and the four loop feedbacks; the cores take the feedbacks at their next block. */
-    void setDecay (float value) noexcept;
+    void setDecay (float value) noexcept override;
     /** tone and the shelves' gain setting; the coefficients follow on updateToneFilters(). */
-    void setTone (float value) noexcept;
+    void setTone (float value) noexcept override;
     /** Asks for shelf coefficients from the current setting; the core computes them
         at the start of its next block, so the shelves are only touched by the thread
         that processes (or prepares) and any thread may ask. */
@@ -68,8 +76,6 @@ public:
         numLoops
     };
 
-    static constexpr int ringSize = 16384;
-    static constexpr int ringMask = ringSize - 1;
     static constexpr int noiseTableSize = 65536;
     static constexpr uint32_t noiseSeed = 5778;
 
@@ -88,6 +94,7 @@ public:
     bool isHighRate() const noexcept { return highRate; }
     const float* getNoiseTable() const noexcept { return noiseTable; }
     const BiquadFilter& getToneShelf (int spring) const noexcept { return toneShelf[spring]; }
+    int getRingSize() const noexcept { return ringMask + 1; }
 
 protected:
     void runCoreStereo (float* left, float* right, int n) noexcept override;
@@ -103,6 +110,8 @@ private:
     template <typename Fn>
     void forEachBlock (Fn&& fn, bool withResampleFilters = true);
 
+    void setLoopModels();
+    void sizeMemories();
     void setSpringModel (int lowLoop, int highLoop, ChirpFractionalDelay& bandDelay, float seconds,
                          float chirpHz, float coefficient, float bandDelayCoefficient);
     void updateTaps();
@@ -167,10 +176,26 @@ private:
     void chunkedCore (float* const* buffers, int n, const BlockSettings& s, int chunkLength) noexcept;
     template <bool stereo, bool twoTimes>
     void runChunk (float* const* buffers, int start, int length, const BlockSettings& s) noexcept;
+
+    /** A decimated chirp's schedule over a run: its firings (every `every`
+        chirp samples from `first`, `count` of them). */
+    struct Firings
+    {
+        int first, count, every;
+    };
+    struct FiringTrack;
+
+    // One sample's part of each pass of a run.
     template <bool stereo>
-    void runHighLoops (int length, const BlockSettings& s) noexcept;
+    void highLoopInput (float* const* buffers, int start, int i, const BlockSettings& s, Firings& firings) noexcept;
+    template <bool stereo>
+    void highLoopOutput (int i, const BlockSettings& s, FiringTrack& firings) noexcept;
     template <bool stereo, bool twoTimes>
-    void runLowLoops (int length, const BlockSettings& s) noexcept;
+    void lowLoopInput (int i, const BlockSettings& s, Firings& firings) noexcept;
+    template <bool stereo, bool twoTimes>
+    void lowLoopOutput (int i, const BlockSettings& s, FiringTrack& firings) noexcept;
+    template <bool stereo, bool twoTimes>
+    void wetAndDry (float* const* buffers, int start, int i) noexcept;
 
     static constexpr int maxChunk = 128;
 
@@ -206,7 +231,9 @@ private:
     int lowDecimationCounter = 0;
     int highDecimationCounter = 0;
     double highLoopValue[4] {}; // A L, B L, A R, B R
-    double inputRing[2][ringSize] {};
+    std::vector<double> ringStorage;
+    double* inputRing[2] {}; // per channel, into ringStorage
+    int ringMask = 0;
     int ringWriteIndex = 0;
     bool ringKnownClean = false;
     BiquadFilter toneShelf[2];

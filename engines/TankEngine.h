@@ -6,24 +6,93 @@
 #include "../dsp/WavetableCosOsc.h"
 #include "../dsp/WavetableSineOsc.h"
 
-/** What the tank engines do alike around their networks: four
-    LFOs (cosine, sine, cosine, sine) for the four modulated tank stages, the
-    per-sample tone smoothing, and the stereo core that clears the network
-    when StereoOn changed since the last stereo block and then runs either the
-    engine's shared tank or its per-channel network.
+/** Which parameter a tank engine glides per sample: Tone (its blend is heard
+    per sample) or the decay (the loop gain itself, so Reverb moves smoothly). */
+enum class TankGlide
+{
+    tone,
+    decay
+};
 
-    Engine supplies runShared (float*, float*, int, double d) and
-    runSeparate<V> (float*, float*, int, double d) for V = double (mono, right
-    null) and SamplePair (one network per channel); d is the decay, read once
-    per block. The lifecycle helpers below also need forEachBlock (fn), which
-    calls fn on each of the engine's blocks (the LFOs through forEachOscillator). */
+/** What differs between the tank engines around their networks; each engine
+    holds one as `static constexpr TankDesign design`, next to its length tables. */
+struct TankDesign
+{
+    float referenceRate;             // the rate the engine's lengths are given at
+    float modulationDepth;           // samples at referenceRate
+    EngineTools::PrimeRule primeRule; // how a scaled length becomes a prime
+    TankGlide glide;
+    float lfoRates[4];               // Hz, for the cosine, sine, cosine, sine LFOs in stage order
+    bool preparationTakesStereoOn;   // false: a StereoOn change made before preparation still clears the network
+};
+
+/** What the tank engines (room, hall, plate, shimmer) do alike around their
+    networks: the block lifecycle, the lengths scaled from the design's
+    reference rate, four LFOs (cosine, sine, cosine, sine) for the four
+    modulated stages, the 8 ms glide of Tone or decay, and the stereo core
+    that clears the network when StereoOn changed since the last stereo block
+    and then runs either the engine's shared network or its per-channel one.
+
+    Engine supplies:
+    - `static constexpr TankDesign design`;
+    - forEachBlock (fn), calling fn on each of its blocks (the LFOs through forEachOscillator);
+    - setLengths (float b), setting every length for b = fs / design.referenceRate;
+    - runShared (float*, float*, int, double d) and runSeparate<V> (float*, float*, int, double d)
+      for V = double (mono, right null) and SamplePair (one network per channel); d is the
+      decay read once per block (an engine that glides the decay takes nextDecay() per sample). */
 template <typename Engine>
 class TankEngine : public ReverbEngineBase
 {
 public:
     static constexpr int numStages = 4;
 
-    float getSmoothedTone() const noexcept { return smoothedTone; }
+    /** Passes fs to every block, sets the glide, then the engine's lengths:
+        setting a length reallocates and clears, so a new rate starts from silence. */
+    void setSampleRate (float fs) final
+    {
+        ReverbEngineBase::setSampleRate (fs);
+        engine().forEachBlock ([fs] (DspBase& block) { block.setSampleRate (fs); });
+        smoothingCoefficient = EngineTools::smoothingCoefficient (fs);
+        engine().setLengths (fs / Engine::design.referenceRate);
+    }
+
+    /** Clears every block, the glide (it restarts from 0) and the loop feedback. */
+    void reset() override
+    {
+        engine().forEachBlock ([] (DspBase& block) { block.reset(); });
+        smoothed = 0.0f;
+        feedback[0] = feedback[1] = 0.0;
+    }
+
+    void initialise() final
+    {
+        engine().forEachBlock ([] (DspBase& block) { block.initialise(); });
+        ReverbEngineBase::initialise();
+    }
+
+    void recalculate() override
+    {
+        engine().forEachBlock ([] (DspBase& block) { block.recalculate(); });
+        ReverbEngineBase::recalculate();
+    }
+
+    void visitMemories (MemoryVisitor& visitor) override
+    {
+        engine().forEachBlock ([&visitor] (DspBase& block) { block.visitMemories (visitor); });
+    }
+
+    // Read-outs of the glide for tests.
+    float getSmoothedTone() const noexcept
+    {
+        static_assert (Engine::design.glide == TankGlide::tone, "this engine glides the decay");
+        return smoothed;
+    }
+
+    float getSmoothedDecay() const noexcept
+    {
+        static_assert (Engine::design.glide == TankGlide::decay, "this engine glides the tone");
+        return smoothed;
+    }
 
 protected:
     TankEngine() = default;
@@ -49,41 +118,28 @@ protected:
         engine().template runSeparate<double> (samples, nullptr, n, currentDecay());
     }
 
-    // Lifecycle steps over all of the engine's blocks, for its own overrides
-    // (not virtual, so an engine that walks its blocks itself need not provide forEachBlock).
-
-    /** Passes fs to every block and sets the smoothing; the engine then sets its lengths. */
-    void setBlockRates (float fs)
+    /** Preparation starts the glide at its target. */
+    void prepareDerivedValues() final
     {
-        ReverbEngineBase::setSampleRate (fs);
-        engine().forEachBlock ([fs] (DspBase& block) { block.setSampleRate (fs); });
-        smoothingCoefficient = EngineTools::smoothingCoefficient (fs);
+        smoothed = glideTarget();
+        if (Engine::design.preparationTakesStereoOn)
+            lastStereoOn = stereoOn.load (std::memory_order_relaxed);
     }
 
-    /** Clears every block, the tone glide and the loop feedback. */
-    void resetNetwork()
+    // Scaling from the design's reference rate, for the engine's setLengths.
+
+    static int scaledLength (float b, int referenceLength) noexcept
     {
-        engine().forEachBlock ([] (DspBase& block) { block.reset(); });
-        smoothedTone = 0.0f;
-        feedback[0] = feedback[1] = 0.0;
+        return EngineTools::scaledPrimeLength (b, referenceLength, Engine::design.primeRule);
     }
 
-    void initialiseBlocks()
+    /** An offset of 0 reads the oldest sample held at every rate, so it stays 0. */
+    static int scaledTapOffset (float b, int referenceOffset) noexcept
     {
-        engine().forEachBlock ([] (DspBase& block) { block.initialise(); });
-        ReverbEngineBase::initialise();
+        return referenceOffset == 0 ? 0 : scaledLength (b, referenceOffset);
     }
 
-    void visitBlockMemories (MemoryVisitor& visitor)
-    {
-        engine().forEachBlock ([&visitor] (DspBase& block) { block.visitMemories (visitor); });
-    }
-
-    void recalculateBlocks()
-    {
-        engine().forEachBlock ([] (DspBase& block) { block.recalculate(); });
-        ReverbEngineBase::recalculate();
-    }
+    static int modulationDepth (float b) noexcept { return (int) (b * Engine::design.modulationDepth); }
 
     /** The sum over the stages, in stage order, of weights[k] times the tap of
         lines[k] at offsets[k], read after this sample's writes. */
@@ -100,25 +156,13 @@ protected:
         return sum;
     }
 
-    /** A tap offset scaled like the lengths; an offset of 0 reads the oldest sample held and stays 0. */
-    static int scaledTapOffset (float b, int reference, EngineTools::PrimeRule rule) noexcept
-    {
-        return reference == 0 ? 0 : EngineTools::scaledPrimeLength (b, reference, rule);
-    }
-
-    /** Preparation starts the tone at its target, with no glide, and takes StereoOn as run. */
-    void prepareDerivedValues() override
-    {
-        smoothedTone = tone.load (std::memory_order_relaxed);
-        lastStereoOn = stereoOn.load (std::memory_order_relaxed);
-    }
-
+    /** For the engine's prepareFixedSettings. */
     void setOscillatorRates() noexcept
     {
-        lfo1.setFrequency (0.4f);
-        lfo2.setFrequency (0.4f);
-        lfo3.setFrequency (0.5f);
-        lfo4.setFrequency (0.5f);
+        lfo1.setFrequency (Engine::design.lfoRates[0]);
+        lfo2.setFrequency (Engine::design.lfoRates[1]);
+        lfo3.setFrequency (Engine::design.lfoRates[2]);
+        lfo4.setFrequency (Engine::design.lfoRates[3]);
     }
 
     template <typename Fn>
@@ -130,12 +174,18 @@ protected:
         fn (lfo4);
     }
 
-    /** The tone follows its target with the 8 ms smoothing, in single precision. */
+    /** The tone, one glide step on, in single precision. */
     inline double nextTone() noexcept
     {
-        const float target = tone.load (std::memory_order_relaxed);
-        smoothedTone = target + (smoothedTone - target) * smoothingCoefficient;
-        return (double) smoothedTone;
+        static_assert (Engine::design.glide == TankGlide::tone, "this engine glides the decay");
+        return nextGlide();
+    }
+
+    /** The decay, one glide step on, in single precision. */
+    inline double nextDecay() noexcept
+    {
+        static_assert (Engine::design.glide == TankGlide::decay, "this engine glides the tone");
+        return nextGlide();
     }
 
     /** One value from each LFO, in this order, every sample whichever core runs. */
@@ -147,16 +197,29 @@ protected:
         m[3] = lfo4.nextSample();
     }
 
+    double feedback[2] {}; // the loop's previous output, left (or mono) and right
+
+private:
+    Engine& engine() noexcept { return static_cast<Engine&> (*this); }
+    double currentDecay() const noexcept { return (double) decay.load (std::memory_order_relaxed); }
+
+    float glideTarget() const noexcept
+    {
+        return (Engine::design.glide == TankGlide::tone ? tone : decay).load (std::memory_order_relaxed);
+    }
+
+    inline double nextGlide() noexcept
+    {
+        const float target = glideTarget();
+        smoothed = target + (smoothed - target) * smoothingCoefficient;
+        return (double) smoothed;
+    }
+
     float smoothingCoefficient = 0.0f;
-    float smoothedTone = 0.0f;
+    float smoothed = 0.0f;
     WavetableCosOsc lfo1;
     WavetableSineOsc lfo2;
     WavetableCosOsc lfo3;
     WavetableSineOsc lfo4;
     bool lastStereoOn = false;
-    double feedback[2] {}; // the last stage's previous output, left (or mono) and right
-
-private:
-    Engine& engine() noexcept { return static_cast<Engine&> (*this); }
-    double currentDecay() const noexcept { return (double) decay.load (std::memory_order_relaxed); }
 };

@@ -1,4 +1,5 @@
 #include "SolmiraHX2719AudioProcessor.h"
+#include "HostBlockRules.h"
 #include <algorithm>
 
 namespace
@@ -18,6 +19,14 @@ namespace
 void SolmiraHX2719AudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     const juce::ScopedLock resync (resyncLock); // an editor's A/B switch may be resynchronising
+    if (! HostBlockRules::canPrepare (sampleRate, maximumExpectedSamplesPerBlock))
+    {
+        // No engine can run at such a rate: blocks pass through until a
+        // preparation that can.
+        prepared.store (false, std::memory_order_release);
+        return;
+    }
+
     const int n = maximumExpectedSamplesPerBlock;
     blockSize = n;
     const bool grew = allocatedBlockSize < n;
@@ -95,7 +104,7 @@ void SolmiraHX2719AudioProcessor::syncEnginesIfPrepared()
 }
 
 //==============================================================================
-void SolmiraHX2719AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void SolmiraHX2719AudioProcessor::processPreparedBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
 
@@ -123,19 +132,6 @@ void SolmiraHX2719AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer
     float* right = (ins >= 2 || stereo) && buffer.getNumChannels() >= 2 ? buffer.getWritePointer (1) : nullptr;
     if (ins < 2 && stereo)
         std::copy (left, left + n, right);
-
-    if (n > blockSize)
-    {
-        blockSize = n;
-        if (n > allocatedBlockSize)
-        {
-            allocateScratchBuffers (n);
-            // The engines' dry copies grow in the same block, so an engine that
-            // becomes current later does not allocate for a block no longer than before.
-            for (auto* engine : engines)
-                engine->setMaxBlockSize (n, true);
-        }
-    }
 
     const bool onValue = hostValue (onBypassIndex) >= 0.5f;
     effectOn = onValue;

@@ -11,6 +11,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <array>
 #include <atomic>
+#include <limits>
 #include <memory>
 
 /** The effect as the host sees it: seven parameters, twelve programs with A
@@ -66,7 +67,9 @@ public:
     void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
-    double getTailLengthSeconds() const override { return 0.0; }
+    // A reverb's tail has no set end: hosts keep calling it after the input
+    // stops, and offline renders keep the tail (VST3: kInfiniteTail).
+    double getTailLengthSeconds() const override { return std::numeric_limits<double>::infinity(); }
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
     bool isMidiEffect() const override { return false; }
@@ -236,6 +239,7 @@ private:
     void applyAllCurrentValues();
     void startEngineSwitch (int type);
     void clearIdleEngineMemories (int n) noexcept;
+    void processPreparedBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
     void runEngine (int index, float* left, float* right, int n, bool stereo);
     void crossfadeEngines (float* left, float* right, int n, int incoming) noexcept;
     void rampDryWet (float* left, float* right, int n) noexcept;

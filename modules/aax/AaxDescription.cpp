@@ -32,6 +32,7 @@ AaxDescription::AaxDescription()
     // Like JUCE's AAX wrapper: a layout is registered only where the processor
     // takes it, and each gets the IDs the processor chooses for its main buses.
     const auto processor = createProcessorForAax();
+    plugin.tailLengthSeconds = processor->getTailLengthSeconds();
     int count = 0;
 
     for (const auto& layout : layouts)

@@ -1,5 +1,6 @@
 #include "AaxEffect.h"
 #include "AaxDescription.h"
+#include "processor/HostBlockRules.h"
 #include "processor/SolmiraHX2719AudioProcessor.h"
 #include <cstring>
 #include <limits>
@@ -26,7 +27,7 @@ SolmiraAaxEffect::~SolmiraAaxEffect()
 
 SolmiraAaxResult SolmiraAaxEffect::prepare (double sampleRate, int maximumBlockSize)
 {
-    if (! (sampleRate > 0.0) || maximumBlockSize <= 0)
+    if (! HostBlockRules::canPrepare (sampleRate, maximumBlockSize))
         return SolmiraAax_BadArgument;
 
     // Program changes and restores take the processor's resynchronisation lock
@@ -55,8 +56,10 @@ SolmiraAaxResult SolmiraAaxEffect::process (const float* const* inputs, float* c
         return SolmiraAax_NotPrepared;
 
     // Longer host blocks go through in pieces of the prepared size.
-    for (int offset = 0; offset < numSamples; offset += maximumBlock)
-        runBlock (inputs, outputs, offset, juce::jmin (maximumBlock, numSamples - offset));
+    HostBlockRules::forEachPiece (numSamples, maximumBlock, [&] (int offset, int n)
+    {
+        runBlock (inputs, outputs, offset, n);
+    });
 
     return SolmiraAax_Ok;
 }

@@ -22,7 +22,13 @@ extern "C" {
 #endif
 
 /* The module is built with hidden symbols; only these names leave it. */
-#define SOLMIRA_AAX_EXPORT __attribute__ ((visibility ("default")))
+#if defined (_WIN32)
+ #define SOLMIRA_AAX_EXPORT __declspec (dllexport)
+#elif defined (__GNUC__)
+ #define SOLMIRA_AAX_EXPORT __attribute__ ((visibility ("default")))
+#else
+ #define SOLMIRA_AAX_EXPORT
+#endif
 
 typedef int32_t SolmiraAaxResult;
 
@@ -55,6 +61,8 @@ typedef struct
     const char* category;
     const char* effectID;         /* reverse-domain identifier, as in the preset documents */
     int32_t numComponents;        /* channel layouts, see SolmiraAaxComponentDescription */
+    double tailLengthSeconds;     /* how long the output may ring once the input is silent;
+                                     infinity: keep processing until the host stops */
 } SolmiraAaxPluginDescription;
 
 /* One registered channel layout of the effect, with its plug-in identifiers. */

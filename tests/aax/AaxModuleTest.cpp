@@ -1,9 +1,11 @@
 #include "AaxModuleHost.h"
+#include "processor/HostBlockRules.h"
 #include "processor/ProductInfo.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 // The AAX module loaded as a host loads it: dlopen, the entry points by name,
 // and nothing but the module's C interface.
@@ -97,6 +99,8 @@ TEST_F (AaxModuleFixture, DescribesTheEffect)
     EXPECT_STREQ (plugin->shortName, "HX2719");
     EXPECT_STREQ (plugin->category, "Reverb");
     EXPECT_STREQ (plugin->effectID, ProductInfo::productIdentifier);
+    EXPECT_TRUE (std::isinf (plugin->tailLengthSeconds) && plugin->tailLengthSeconds > 0.0)
+        << plugin->tailLengthSeconds << " s: a host would cut the reverb off";
 
     // Layouts with their native ('jca?') and AudioSuite ('jya?') identifiers.
     const SolmiraAaxComponentDescription expected[] = {
@@ -328,4 +332,37 @@ TEST_F (AaxModuleFixture, LongAndInPlaceHostBlocksRenderAsPreparedBlocks)
 
     EXPECT_EQ (buffer, expected.channels);
     EXPECT_NE (buffer, input) << "the effect is on: the output must differ from the input";
+}
+
+TEST_F (AaxModuleFixture, PreparesOnlyForRatesAndSizesTheProcessorRunsAt)
+{
+    // The processor's own rule, at its edges and beyond them.
+    constexpr double low = HostBlockRules::lowestSampleRate, high = HostBlockRules::highestSampleRate;
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        double fs;
+        int blockSize;
+        bool accepted;
+    } table[] = {
+        { low, 64, true },        { high, 64, true },           { 48000.0, 1, true },
+        { 0.0, 64, false },       { -48000.0, 64, false },      { std::nan (""), 64, false },
+        { infinity, 64, false },  { std::nextafter (low, 0.0), 64, false },
+        { std::nextafter (high, infinity), 64, false },         { 48000.0, 0, false },
+        { 48000.0, -64, false },
+    };
+
+    for (const auto& row : table)
+    {
+        AaxEffectHandle effect (host, 0x6A636161);
+        ASSERT_TRUE (effect.isValid());
+        SCOPED_TRACE (std::to_string (row.fs) + " Hz, " + std::to_string (row.blockSize) + " samples");
+        EXPECT_EQ (effect.factory().prepare (effect.get(), row.fs, row.blockSize),
+                   row.accepted ? SolmiraAax_Ok : SolmiraAax_BadArgument);
+
+        const auto output = effect.process ({ noise (200, 31), noise (200, 32) });
+        EXPECT_EQ (output.result, row.accepted ? SolmiraAax_Ok : SolmiraAax_NotPrepared);
+        for (const auto& channel : output.channels)
+            EXPECT_TRUE (std::all_of (channel.begin(), channel.end(), [] (float x) { return std::isfinite (x); }));
+    }
 }

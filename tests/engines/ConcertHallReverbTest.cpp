@@ -1,9 +1,9 @@
-#include "TankEngineChecks.h"
+#include "TankEngineFixtures.h"
 #include "engines/ConcertHallReverb.h"
 #include <array>
 #include <cmath>
 
-using namespace TankEngineChecks;
+using namespace TankEngineFixtures;
 
 namespace
 {
@@ -79,7 +79,6 @@ TEST (ConcertHallReverb, LowRatesKeepEveryLengthAndTapInBounds)
             EXPECT_LT (hall->getModAllpass (k).getDepth(), hall->getModAllpass (k).getLength()) << "modAllpass" << k;
         for (int i = 0; i < 8; ++i)
             EXPECT_LE (hall->getTapOffset (i), hall->getDelay (tapLines[i]).getLength()) << "tap " << i;
-        expectFiniteAtLowRates<ConcertHallReverb> (fs);
     }
 }
 
@@ -152,31 +151,11 @@ TEST (ConcertHallReverb, ReverbZeroSendsNothingBetweenTheHalves)
         }
 }
 
-TEST (ConcertHallReverb, StereoToggleClearsTailAndRestartsTheDecay)
+// The toggle clears the tail (checked for every tank engine) and restarts the decay's glide.
+TEST (ConcertHallReverb, StereoToggleRestartsTheDecayGlide)
 {
-    expectStereoToggleClearsTail<ConcertHallReverb>();
-
     auto hall = prepared<ConcertHallReverb> (0.0f);
     hall->setParameter (1, 1.0f);
     renderStereo (*hall, { silence (1), silence (1) }, 1);
     EXPECT_LT (hall->getSmoothedDecay(), 0.01f);
-}
-
-TEST (ConcertHallReverb, ToneZeroDarkensTheTail) { expectToneDarkensTail<ConcertHallReverb> (1.0f); }
-TEST (ConcertHallReverb, SilenceAfterResetIsExactlyZero) { expectSilenceGivesExactZero<ConcertHallReverb>(); }
-TEST (ConcertHallReverb, ImpulseTailIsFiniteAndDecays) { expectImpulseTailDecays<ConcertHallReverb>(); }
-TEST (ConcertHallReverb, StereoOffKeepsChannelsApart) { expectStereoOffKeepsChannelsApart<ConcertHallReverb>(); }
-TEST (ConcertHallReverb, StereoOnSharesOneLoop) { expectStereoOnSharesOneNetwork<ConcertHallReverb>(); }
-TEST (ConcertHallReverb, MonoEqualsLeftChannelOfDualMono) { expectMonoEqualsLeftOfDualMono<ConcertHallReverb>(); }
-
-TEST (ConcertHallReverb, FullScaleNoiseStaysBoundedAtEveryRate)
-{
-    for (float fs : { 44100.0f, 48000.0f, 96000.0f, 192000.0f })
-        for (float stereoOn : { 0.0f, 1.0f })
-        {
-            auto hall = std::make_unique<ConcertHallReverb>();
-            const float p = fullScaleNoiseRunPeak (*hall, fs, noiseRunSeconds(), stereoOn, seed);
-            EXPECT_TRUE (std::isfinite (p)) << fs << " Hz, StereoOn " << stereoOn << ", seed " << seed;
-            EXPECT_LT (p, 8.0f) << fs << " Hz, StereoOn " << stereoOn << ", seed " << seed;
-        }
 }

@@ -53,6 +53,34 @@ TEST (EngineFrame, OutOfRangeIndicesAreIgnored)
     EXPECT_EQ (e.getOnOffState(), engineOff);
 }
 
+// Every entry point that takes an index, with indices just past either end
+// and far outside, on a prepared engine whose neighbouring members are not
+// zero: reads give 0 (or ""), writes change nothing.
+TEST (EngineFrame, EveryIndexOutsideTheSixIsHarmless)
+{
+    FrameTestEngine e;
+    prepare (e, 48000.0f, 512);
+    const float values[] = { 1.0f, 1.0f, 0.25f, 0.75f, 0.125f, 0.875f };
+    for (int i = 0; i < 6; ++i)
+        e.setParameter (i, values[i]);
+    const int stateBefore = e.getOnOffState();
+
+    const int indices[] = { 6, 7, -1, -2, 64, 100000, std::numeric_limits<int>::max(), std::numeric_limits<int>::min() };
+    for (int index : indices)
+    {
+        SCOPED_TRACE (index);
+        EXPECT_EQ (e.getParameter (index), 0.0f);
+        EXPECT_STREQ (e.getParameterName (index), "");
+        EXPECT_EQ (e.getDefaultValue (index), 0.0f);
+
+        e.setParameter (index, 0.5f);
+        e.parameterChanged (index);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ (e.getParameter (i), values[i]) << "parameter " << i;
+        EXPECT_EQ (e.getOnOffState(), stateBefore);
+    }
+}
+
 TEST (EngineFrame, OnOffThresholdIsStrictlyAboveHalf)
 {
     FrameTestEngine e;

@@ -13,11 +13,15 @@
     then, mono) while a second thread moves all six engine parameters through
     setParameter and parameterChanged, on/off fades and StereoOn switches
     included. Under ThreadSanitizer every value the two threads share without
-    synchronisation is reported; in any build the output must stay finite. */
+    synchronisation is reported; in any build the output must stay finite.
+
+    With audioThreadToneNotices the audio thread also forwards a Tone notice
+    before every third block, as the processor does with the notices it
+    collects, for engines whose Tone notice any thread may send. */
 namespace ParameterAutomationCheck
 {
     template <typename Engine>
-    void run (float fs, uint32_t seed)
+    void run (float fs, uint32_t seed, bool audioThreadToneNotices = false)
     {
         SCOPED_TRACE (testing::Message() << fs << " Hz, seed " << seed);
         constexpr int blockSize = 128;
@@ -54,6 +58,8 @@ namespace ParameterAutomationCheck
             const auto from = input.begin() + (blocks % 16) * blockSize;
             std::copy (from, from + blockSize, left.begin());
             std::copy (from, from + blockSize, right.rbegin());
+            if (audioThreadToneNotices && blocks % 3 == 1)
+                engine->parameterChanged (3);
             if (blocks % 5 == 4)
                 engine->processMono (left.data(), blockSize);
             else

@@ -1,8 +1,8 @@
-#include "TankEngineChecks.h"
+#include "TankEngineFixtures.h"
 #include "engines/PlateReverb3.h"
 #include <cmath>
 
-using namespace TankEngineChecks;
+using namespace TankEngineFixtures;
 
 namespace
 {
@@ -102,7 +102,6 @@ TEST (PlateReverb3, LowRatesKeepEveryLengthAndTapInBounds)
         }
         for (int i = 0; i < 8; ++i)
             EXPECT_GE (plate->getTankAllpass (i).getLength(), 2);
-        expectFiniteAtLowRates<PlateReverb3> (fs);
     }
 }
 
@@ -120,29 +119,6 @@ TEST (PlateReverb3, ReverbAndToneLaws)
         EXPECT_FLOAT_EQ (plate->getTone(), c.tone) << c.value;
     }
 }
-
-TEST (PlateReverb3, ReverbZeroEndsAfterTheSinglePass)
-{
-    // Without recirculation only the allpasses ring on, far below the plate's own decay after 1.5 s.
-    const int n = 2 * (int) rate;
-    for (float stereoOn : { 0.0f, 1.0f })
-    {
-        const auto dry = renderStereo (*prepared<PlateReverb3> (stereoOn, 0.0f), { impulse (n), impulse (n) }, blockSize);
-        const auto wet = renderStereo (*prepared<PlateReverb3> (stereoOn, 0.5f), { impulse (n), impulse (n) }, blockSize);
-        const auto late = (size_t) (1.5f * rate);
-        EXPECT_LT (peak (dry.left, late), 1.0e-6f * peak (dry.left)) << "StereoOn " << stereoOn;
-        EXPECT_LT (peak (dry.right, late), 1.0e-6f * peak (dry.right)) << "StereoOn " << stereoOn;
-        EXPECT_GT (peak (wet.left, late), 1.0e-3f * peak (wet.left)) << "StereoOn " << stereoOn;
-    }
-}
-
-TEST (PlateReverb3, ToneZeroDarkensTheTail) { expectToneDarkensTail<PlateReverb3> (0.5f); }
-TEST (PlateReverb3, SilenceAfterResetIsExactlyZero) { expectSilenceGivesExactZero<PlateReverb3>(); }
-TEST (PlateReverb3, ImpulseTailIsFiniteAndDecays) { expectImpulseTailDecays<PlateReverb3>(); }
-TEST (PlateReverb3, StereoOffKeepsChannelsApart) { expectStereoOffKeepsChannelsApart<PlateReverb3>(); }
-TEST (PlateReverb3, StereoOnSharesOneTank) { expectStereoOnSharesOneNetwork<PlateReverb3>(); }
-TEST (PlateReverb3, MonoEqualsLeftChannelOfDualMono) { expectMonoEqualsLeftOfDualMono<PlateReverb3>(); }
-TEST (PlateReverb3, StereoToggleClearsTailAtNextStereoBlock) { expectStereoToggleClearsTail<PlateReverb3>(); }
 
 TEST (PlateReverb3, StereoOnHearsOnlyTheSumOfALeftOnlyInput)
 {
@@ -172,16 +148,4 @@ TEST (PlateReverb3, PreparationResetsAndSkipsTheToneGlide)
     plate->forwardReset();
     renderStereo (*plate, { silence (1), silence (1) }, 1);
     EXPECT_LT (plate->getSmoothedTone(), 0.01f);
-}
-
-TEST (PlateReverb3, FullScaleNoiseStaysBoundedAtEveryRate)
-{
-    for (float fs : { 44100.0f, 48000.0f, 96000.0f, 192000.0f })
-        for (float stereoOn : { 0.0f, 1.0f })
-        {
-            auto plate = std::make_unique<PlateReverb3>();
-            const float p = fullScaleNoiseRunPeak (*plate, fs, noiseRunSeconds(), stereoOn, seed);
-            EXPECT_TRUE (std::isfinite (p)) << fs << " Hz, StereoOn " << stereoOn << ", seed " << seed;
-            EXPECT_LT (p, 8.0f) << fs << " Hz, StereoOn " << stereoOn << ", seed " << seed;
-        }
 }

@@ -1,8 +1,8 @@
-#include "TankEngineChecks.h"
+#include "TankEngineFixtures.h"
 #include "engines/RoomReverb.h"
 #include <array>
 
-using namespace TankEngineChecks;
+using namespace TankEngineFixtures;
 
 namespace
 {
@@ -70,7 +70,6 @@ TEST (RoomReverb, LowRatesKeepEveryLengthAndTapInBounds)
         }
         for (int i = 8; i < 16; ++i)
             EXPECT_LE (room->getTapOffset (i), room->getEarlyDelay().getLength());
-        expectFiniteAtLowRates<RoomReverb> (fs);
     }
 }
 
@@ -88,29 +87,6 @@ TEST (RoomReverb, ReverbAndToneLaws)
         EXPECT_FLOAT_EQ (room->getTone(), c.tone) << c.value;
     }
 }
-
-TEST (RoomReverb, ReverbZeroEndsAfterTheSinglePass)
-{
-    // Without recirculation only the allpasses ring on, tens of dB below the room's own decay within a second.
-    const int n = 2 * (int) rate;
-    for (float stereoOn : { 0.0f, 1.0f })
-    {
-        const auto dry = renderStereo (*prepared<RoomReverb> (stereoOn, 0.0f), { impulse (n), impulse (n) }, blockSize);
-        const auto wet = renderStereo (*prepared<RoomReverb> (stereoOn, 0.5f), { impulse (n), impulse (n) }, blockSize);
-        const auto late = (size_t) rate;
-        EXPECT_LT (peak (dry.left, late), 1.0e-6f * peak (dry.left)) << "StereoOn " << stereoOn;
-        EXPECT_LT (peak (dry.right, late), 1.0e-6f * peak (dry.right)) << "StereoOn " << stereoOn;
-        EXPECT_GT (peak (wet.left, late), 1.0e-3f * peak (wet.left)) << "StereoOn " << stereoOn;
-    }
-}
-
-TEST (RoomReverb, ToneZeroDarkensTheTail) { expectToneDarkensTail<RoomReverb> (0.5f); }
-TEST (RoomReverb, SilenceAfterResetIsExactlyZero) { expectSilenceGivesExactZero<RoomReverb>(); }
-TEST (RoomReverb, ImpulseTailIsFiniteAndDecays) { expectImpulseTailDecays<RoomReverb>(); }
-TEST (RoomReverb, StereoOffKeepsChannelsApart) { expectStereoOffKeepsChannelsApart<RoomReverb>(); }
-TEST (RoomReverb, StereoOnSharesOneTank) { expectStereoOnSharesOneNetwork<RoomReverb>(); }
-TEST (RoomReverb, MonoEqualsLeftChannelOfDualMono) { expectMonoEqualsLeftOfDualMono<RoomReverb>(); }
-TEST (RoomReverb, StereoToggleClearsTailAtNextStereoBlock) { expectStereoToggleClearsTail<RoomReverb>(); }
 
 TEST (RoomReverb, ToneGlidesFromDarkAfterEveryResetButPreparation)
 {
@@ -130,16 +106,4 @@ TEST (RoomReverb, ToneGlidesFromDarkAfterEveryResetButPreparation)
     EXPECT_EQ (room->getSmoothedTone(), 1.0f);
     renderStereo (*room, { silence (1), silence (1) }, 1);
     EXPECT_LT (room->getSmoothedTone(), 0.01f);
-}
-
-TEST (RoomReverb, FullScaleNoiseStaysBoundedAtEveryRate)
-{
-    for (float fs : { 44100.0f, 48000.0f, 96000.0f, 192000.0f })
-        for (float stereoOn : { 0.0f, 1.0f })
-        {
-            auto room = std::make_unique<RoomReverb>();
-            const float p = fullScaleNoiseRunPeak (*room, fs, noiseRunSeconds(), stereoOn, seed);
-            EXPECT_TRUE (std::isfinite (p)) << fs << " Hz, StereoOn " << stereoOn << ", seed " << seed;
-            EXPECT_LT (p, 8.0f) << fs << " Hz, StereoOn " << stereoOn << ", seed " << seed;
-        }
 }

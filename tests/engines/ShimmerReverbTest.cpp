@@ -1,8 +1,8 @@
-#include "TankEngineChecks.h"
+#include "TankEngineFixtures.h"
 #include "engines/ShimmerReverb.h"
 #include "support/ToneMeasure.h"
 
-using namespace TankEngineChecks;
+using namespace TankEngineFixtures;
 
 namespace
 {
@@ -62,7 +62,6 @@ TEST (ShimmerReverb, LowRatesKeepEveryLengthAndTapInBounds)
             EXPECT_LE (shimmer->getTapOffset (k), shimmer->getTankDelay (k).getLength());
             EXPECT_LE (shimmer->getTapOffset (4 + k), shimmer->getTankDelay (k).getLength());
         }
-        expectFiniteAtLowRates<ShimmerReverb> (fs);
     }
 }
 
@@ -81,43 +80,6 @@ TEST (ShimmerReverb, ReverbAndToneLaws)
         EXPECT_EQ (shimmer->getTone(), c.tone) << c.value;
     }
 }
-
-TEST (ShimmerReverb, ReverbZeroEndsAfterTheSinglePass)
-{
-    // The shimmer's long allpasses ring for a while on their own; after three
-    // seconds that ringing is far below a tail that circulates.
-    const int n = (int) (3.5f * rate);
-    const auto late = (size_t) (3.0f * rate);
-    const auto dry = renderMono (*prepared<ShimmerReverb> (0.0f, 0.0f), impulse (n), blockSize);
-    const auto wet = renderMono (*prepared<ShimmerReverb> (0.0f, 0.5f), impulse (n), blockSize);
-    EXPECT_LT (peak (dry, late), 1.0e-6f * peak (dry));
-    EXPECT_GT (peak (wet, late), 1.0e-3f * peak (wet));
-}
-
-TEST (ShimmerReverb, ToneZeroDarkensTheTail) { expectToneDarkensTail<ShimmerReverb> (0.5f); }
-TEST (ShimmerReverb, SilenceAfterResetIsExactlyZero) { expectSilenceGivesExactZero<ShimmerReverb>(); }
-TEST (ShimmerReverb, ImpulseTailIsFiniteAndDecays)
-{
-    // The shimmer's ring is about twice as long as the room's: one-second windows over eight seconds.
-    const int n = 8 * (int) rate;
-    const auto window = (size_t) rate;
-    for (float stereoOn : { 0.0f, 1.0f })
-    {
-        const auto out = renderStereo (*prepared<ShimmerReverb> (stereoOn), { impulse (n), impulse (n) }, blockSize);
-        for (const auto* channel : { &out.left, &out.right })
-        {
-            ASSERT_TRUE (allFinite (*channel)) << "StereoOn " << stereoOn;
-            for (size_t w = 2; w < 8; ++w)
-                EXPECT_LT (energy (*channel, w * window, (w + 1) * window), energy (*channel, (w - 1) * window, w * window))
-                    << "StereoOn " << stereoOn << ", window " << w;
-            EXPECT_LT (energy (*channel, 7 * window, 8 * window), 1.0e-3 * energy (*channel, window, 2 * window));
-        }
-    }
-}
-TEST (ShimmerReverb, StereoOffKeepsChannelsApart) { expectStereoOffKeepsChannelsApart<ShimmerReverb>(); }
-TEST (ShimmerReverb, StereoOnSharesOneTank) { expectStereoOnSharesOneNetwork<ShimmerReverb>(); }
-TEST (ShimmerReverb, MonoEqualsLeftChannelOfDualMono) { expectMonoEqualsLeftOfDualMono<ShimmerReverb>(); }
-TEST (ShimmerReverb, StereoToggleClearsTailAtNextStereoBlock) { expectStereoToggleClearsTail<ShimmerReverb>(); }
 
 TEST (ShimmerReverb, PreparationNeitherResetsNorGlides)
 {
@@ -165,16 +127,4 @@ TEST (ShimmerReverb, SineGivesAnOctaveAboveInTheWetOutput)
         EXPECT_GT (octave, 10.0 * between) << "StereoOn " << stereoOn;
         EXPECT_GT (octave, 0.1 * fundamental) << "StereoOn " << stereoOn;
     }
-}
-
-TEST (ShimmerReverb, FullScaleNoiseStaysBoundedAtEveryRate)
-{
-    for (float fs : { 44100.0f, 48000.0f, 96000.0f, 192000.0f })
-        for (float stereoOn : { 0.0f, 1.0f })
-        {
-            auto shimmer = std::make_unique<ShimmerReverb>();
-            const float p = fullScaleNoiseRunPeak (*shimmer, fs, noiseRunSeconds(), stereoOn, seed);
-            EXPECT_TRUE (std::isfinite (p)) << fs << " Hz, StereoOn " << stereoOn << ", seed " << seed;
-            EXPECT_LT (p, 8.0f) << fs << " Hz, StereoOn " << stereoOn << ", seed " << seed;
-        }
 }

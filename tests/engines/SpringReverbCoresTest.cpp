@@ -47,11 +47,10 @@ std::vector<float> render (SpringReverb& e, float fs, float stereoOn, bool mono,
 // The chunked core reads the loops' delay lines ahead of their stores and runs
 // the decimated chirps several firings at a time; the per-sample core is the
 // plain form of the same arithmetic. They must agree bit for bit at every rate
-// (at 4000 and 245000 Hz the loops' delays and the ring's taps, not the chunk
-// size, limit how far the chunked core reads ahead; 60000 Hz is inside the
-// two-times band; at 300000 Hz the loops are longer than the delay memory and
-// the per-sample core runs anyway), in every form, across block edges and
-// parameter changes.
+// (at 4000 Hz the loops' delays, not the chunk size, limit how far the
+// chunked core reads ahead; 60000 Hz is inside the two-times band; at 300000 Hz
+// the loops need memories longer than the 16384 samples that suffice up to
+// about 246 kHz), in every form, across block edges and parameter changes.
 TEST (SpringReverbCores, ChunkedCoreMatchesThePerSampleCoreBitForBit)
 {
     struct Form

@@ -1,5 +1,6 @@
 #include "engines/SpringReverb.h"
 #include "support/EngineTestSupport.h"
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <gtest/gtest.h>
@@ -32,6 +33,21 @@ double shelfGainDb (const BiquadFilter& f, double hz, double fs)
     const auto z2 = z1 * z1;
     const auto h = (c.b0 + c.b1 * z1 + c.b2 * z2) / (1.0 + c.a1 * z1 + c.a2 * z2);
     return 20.0 * std::log10 (std::abs (h));
+}
+
+/** Start in seconds of the first millisecond whose energy is within 20 dB of
+    the strongest millisecond's. */
+double strongOnset (const std::vector<float>& x, float fs)
+{
+    const size_t window = (size_t) (0.001f * fs);
+    std::vector<double> energies;
+    for (size_t from = 0; from + window <= x.size(); from += window)
+        energies.push_back (energy (x, from, from + window));
+    const double strongest = *std::max_element (energies.begin(), energies.end());
+    for (size_t k = 0; k < energies.size(); ++k)
+        if (energies[k] >= 0.01 * strongest)
+            return (double) k * 0.001;
+    return -1.0;
 }
 
 long firstMismatch (const std::vector<float>& a, const std::vector<float>& b)
@@ -134,6 +150,38 @@ TEST (SpringReverb, ReverbLawSetsAllFourFeedbacksAtOnce)
         for (int i = 0; i < SpringReverb::numLoops; ++i)
             EXPECT_NEAR (e->getLoopFeedback (i), c.feedback, 1e-5f) << c.x << " loop " << i;
     }
+}
+
+TEST (SpringReverb, DecayAndToneSetThroughTheEngineBaseReachTheLoopsAndShelves)
+{
+    // The processor and the tools hold engines by their base: a setting made
+    // there must do everything the spring's own call does.
+    constexpr float fs = 44100.0f;
+    const auto untouched = preparedSpring (fs);
+    const auto direct = preparedSpring (fs);
+    const auto viaBase = preparedSpring (fs);
+
+    direct->setDecay (0.3f);
+    direct->setTone (0.1f);
+    direct->updateToneFilters();
+    ReverbEngineBase& base = *viaBase;
+    base.setDecay (0.3f);
+    base.setTone (0.1f);
+    viaBase->updateToneFilters();
+
+    for (int i = 0; i < SpringReverb::numLoops; ++i)
+    {
+        EXPECT_EQ (viaBase->getLoopFeedback (i), direct->getLoopFeedback (i)) << "loop " << i;
+        EXPECT_NE (viaBase->getLoopFeedback (i), untouched->getLoopFeedback (i)) << "loop " << i;
+    }
+
+    const auto x = noise (8192, 21u, 0.5f);
+    const auto fromDirect = renderMono (*direct, x, 512);
+    const auto fromBase = renderMono (*viaBase, x, 512);
+    EXPECT_EQ (firstMismatch (fromBase, fromDirect), -1);
+    EXPECT_NE (firstMismatch (fromBase, renderMono (*untouched, x, 512)), -1);
+    for (int spring = 0; spring < 2; ++spring)
+        EXPECT_NEAR (shelfGainDb (viaBase->getToneShelf (spring), 15000.0, fs), -5.4, 0.02) << spring;
 }
 
 TEST (SpringReverb, ReverbZeroIsASinglePassThroughEachLoop)
@@ -257,6 +305,43 @@ TEST (SpringReverb, EarliestArrivalsAt44100AreTheHighLoopsPreDelays)
     const long first = firstAbove (renderMono (*mono, impulse (4096), 512), 0.0f);
     EXPECT_GE (first, 1117);
     EXPECT_LT (first, 1117 + 8);
+}
+
+TEST (SpringReverb, ArrivalAndLoopTimesInSecondsAreTheSameAtEveryRate)
+{
+    // The loops are given in seconds, so their echoes must come at the same
+    // times at every rate, also where the longest loops need more than 16384
+    // samples of memory (384 kHz). Without feedback the response is the
+    // single pass: the high loops' pre-delay first, then the much stronger
+    // low loops'. With feedback the first strong recirculation follows one
+    // low loop later. Above 192 kHz the chirps keep the 192 kHz band's
+    // decimation, which shortens their dispersion by a few milliseconds.
+    struct Times
+    {
+        double earliest, lowLoops, recirculation;
+    };
+    const auto measure = [] (float fs)
+    {
+        const int length = (int) (0.2f * fs);
+        const auto single = renderMono (*preparedSpring (fs, withReverb (0.0f)), impulse (length), 512);
+        const auto looped = renderMono (*preparedSpring (fs, withReverb (1.0f)), impulse (length), 512);
+        std::vector<float> recirculated (single.size());
+        for (size_t i = 0; i < single.size(); ++i)
+            recirculated[i] = looped[i] - single[i];
+        return Times { (double) firstAbove (single, 0.0f) / fs, strongOnset (single, fs), strongOnset (recirculated, fs) };
+    };
+
+    const Times reference = measure (48000.0f);
+    EXPECT_NEAR (reference.earliest, 1213.0 / 48000.0, 0.0005);
+    EXPECT_NEAR (reference.lowLoops, 0.06, 0.003);
+    EXPECT_NEAR (reference.recirculation, 0.12, 0.005);
+    for (float fs : { 96000.0f, 192000.0f, 384000.0f })
+    {
+        const Times t = measure (fs);
+        EXPECT_NEAR (t.earliest, reference.earliest, 0.0005) << fs;
+        EXPECT_NEAR (t.lowLoops, reference.lowLoops, 0.003) << fs;
+        EXPECT_NEAR (t.recirculation, reference.recirculation, 0.005) << fs;
+    }
 }
 
 TEST (SpringReverb, SilenceAfterResetIsExactlyZero)

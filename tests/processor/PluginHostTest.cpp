@@ -219,3 +219,42 @@ TEST (PluginHost, StateRestoresEveryParameterInASecondInstance)
     for (int i = 0; i < 7; ++i)
         EXPECT_NEAR (parameter (*restored, i)->getValue(), values[i], 1e-5f) << parameter (*restored, i)->getName (100);
 }
+
+TEST (PluginHost, ReportsAnInfiniteTailSoHostsKeepTheReverb)
+{
+    // A host stops calling a plug-in once its input is silent and its
+    // reported tail has passed; the module answers VST3's "infinite tail".
+    for (const double fs : { 44100.0, 192000.0 })
+    {
+        auto plugin = load (fs, 512);
+        ASSERT_NE (plugin, nullptr);
+        plugin->prepareToPlay (fs, 512);
+        const double tail = plugin->getTailLengthSeconds();
+        EXPECT_TRUE (std::isinf (tail) && tail > 0.0) << tail << " s at " << fs << " Hz";
+    }
+}
+
+TEST (PluginHost, ARateNoEngineCanRunAtLeavesBlocksPassingThrough)
+{
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    std::mt19937 random (19);
+    juce::MidiBuffer midi;
+
+    for (const double fs : { 0.0, -48000.0, 1.0e10, 48000.0 })
+    {
+        SCOPED_TRACE ("rate " + juce::String (fs).toStdString());
+        plugin->prepareToPlay (fs, 512);
+        juce::AudioBuffer<float> input (2, 512);
+        fillNoise (input, random);
+        auto output = input;
+        plugin->processBlock (output, midi);
+
+        bool unchanged = true;
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 512; ++i)
+                unchanged = unchanged && output.getSample (c, i) == input.getSample (c, i);
+        EXPECT_EQ (unchanged, fs != 48000.0) << "only a usable rate runs the reverb";
+        plugin->releaseResources();
+    }
+}

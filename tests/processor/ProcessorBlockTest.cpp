@@ -242,7 +242,7 @@ TEST (ProcessorBlock, AThirdEnginePickedMidFadeRestartsTheFadeFromTheCurrentEngi
     EXPECT_EQ (p->getCurrentEngine(), 2);
 }
 
-TEST (ProcessorBlock, ALongerBlockGrowsTheScratchBuffersBeforeUse)
+TEST (ProcessorBlock, ALongerBlockRunsInPreparedPiecesWithoutGrowingTheBuffers)
 {
     auto p = preparedProcessor (0, 44100.0, 512);
     auto reference = preparedProcessor (0, 44100.0, 1024);
@@ -257,13 +257,13 @@ TEST (ProcessorBlock, ALongerBlockGrowsTheScratchBuffersBeforeUse)
 
     EXPECT_TRUE (bitEqual (block, 0, referenceBlock, 0));
     EXPECT_TRUE (bitEqual (block, 1, referenceBlock, 1));
-    EXPECT_EQ (p->getBlockSize(), 1024);
-    EXPECT_EQ (p->getAllocatedBlockSize(), 1024);
+    EXPECT_EQ (p->getBlockSize(), 512);
+    EXPECT_EQ (p->getAllocatedBlockSize(), 512);
 
     // A smaller preparation keeps the larger buffers.
     p->prepareToPlay (44100.0, 256);
     EXPECT_EQ (p->getBlockSize(), 256);
-    EXPECT_EQ (p->getAllocatedBlockSize(), 1024);
+    EXPECT_EQ (p->getAllocatedBlockSize(), 512);
 }
 
 TEST (ProcessorBlock, RampLengthFollowsTheSampleRate)

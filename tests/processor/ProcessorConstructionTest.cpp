@@ -10,7 +10,7 @@ TEST (ProcessorConstruction, FreshProcessorReportsItsFixedAnswersAndDefaults)
     EXPECT_EQ (p->getName(), "Solmira HX2719");
     EXPECT_EQ (p->getNumPrograms(), 12);
     EXPECT_EQ (p->getCurrentProgram(), 0);
-    EXPECT_EQ (p->getTailLengthSeconds(), 0.0);
+    EXPECT_EQ (p->getTailLengthSeconds(), std::numeric_limits<double>::infinity()); // a reverb rings on
     EXPECT_FALSE (p->acceptsMidi());
     EXPECT_FALSE (p->producesMidi());
     EXPECT_FALSE (p->isMidiEffect());

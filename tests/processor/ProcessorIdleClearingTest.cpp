@@ -29,6 +29,7 @@ namespace
         int initialType;
         std::vector<int> types;    // switched to in order, `gaps` apart (cycled)
         std::vector<double> gaps; // in lengths of the crossfade, one block at least
+        bool reachesDirty = true; // false where one block's budget clears any engine
     };
 
     void PrintTo (const Scenario& scenario, std::ostream* os) { *os << scenario.name; }
@@ -49,9 +50,11 @@ namespace
         { "EveryPair44k1Blocks37", 44100.0, 37, 2, 0, everyPair, mixed },
         { "EveryPair48kBlocks128", 48000.0, 128, 2, 0, everyPair, mixed },
         { "EveryPair48kBlocks64Mono", 48000.0, 64, 1, 0, everyPair, mixed },
-        { "IntoEach44k1Blocks512", 44100.0, 512, 2, 0, intoEach, fewer },
+        // At 512-sample blocks and these rates one block's budget clears a
+        // whole engine, so no switch can find one dirty.
+        { "IntoEach44k1Blocks512", 44100.0, 512, 2, 0, intoEach, fewer, false },
         { "IntoEach48kBlocks37", 48000.0, 37, 2, 0, intoEach, fewer },
-        { "IntoEach48kBlocks512", 48000.0, 512, 2, 0, intoEach, fewer },
+        { "IntoEach48kBlocks512", 48000.0, 512, 2, 0, intoEach, fewer, false },
         { "IntoEach192kBlocks64", 192000.0, 64, 2, 0, intoEach, fewer },
         { "IntoEach192kBlocks37", 192000.0, 37, 2, 0, intoEach, fewer },
         { "IntoEach192kBlocks512", 192000.0, 512, 2, 0, intoEach, fewer },
@@ -125,7 +128,10 @@ TEST_P (IdleClearingSound, SwitchesRenderAsWithFullClears)
     // The table must reach both paths: switches to engines the slices had
     // finished, and rapid ones to engines still dirty or part-cleared.
     EXPECT_GT (spread.cleanSwitches, 0);
-    EXPECT_GT (spread.dirtySwitches, 0);
+    if (s.reachesDirty)
+    {
+        EXPECT_GT (spread.dirtySwitches, 0);
+    }
     EXPECT_EQ (reference.cleanSwitches, 0);
 }
 

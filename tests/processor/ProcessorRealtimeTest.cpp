@@ -1,6 +1,9 @@
 #include "ProcessorTestSupport.h"
 #include "support/AllocationCounter.h"
+#include <algorithm>
 #include <atomic>
+#include <iterator>
+#include <utility>
 
 // Counts the allocations made on the thread that runs a block, so the test can
 // show that block processing, including an engine switch prepared at the start
@@ -37,5 +40,40 @@ TEST (ProcessorRealtime, BlocksAllocateNothingThroughSwitchesNoticesAndRamps)
             process (*p, block);
         }
         EXPECT_EQ (AllocationCounter::allocations.load(), 0) << "step " << step;
+    }
+}
+
+TEST (ProcessorRealtime, BlocksLongerThanPreparedAllocateNothing)
+{
+    // Hosts may send more than they announced: the block runs in prepared-size
+    // pieces on the buffers made at preparation, through a switch, a crossfade
+    // that runs two engines and the on/off ramps, on every layout.
+    constexpr int prepared = 64;
+    constexpr int sizes[] = { 65, 128, 1000, 4096 + 37, 8192 };
+    const std::pair<int, int> layouts[] = { { 2, 2 }, { 1, 2 }, { 1, 1 }, { 8, 8 } };
+
+    for (const auto& [ins, outs] : layouts)
+    {
+        auto p = makeProcessor (ins, outs);
+        p->prepareToPlay (48000.0, prepared);
+        const int channels = std::max (ins, outs);
+
+        for (int step = 0; step < 20; ++step)
+        {
+            setReverbType (*p, (step * 3) % 5);
+            setParameter (*p, Processor::stereoOnIndex, step % 4 < 2 ? 1.0f : 0.0f);
+            setParameter (*p, Processor::onBypassIndex, step % 7 == 6 ? 0.0f : 1.0f);
+
+            const int n = sizes[step % (int) std::size (sizes)];
+            auto block = noise (channels, n, 60u + (uint32_t) step);
+            AllocationCounter::allocations = 0;
+            {
+                AllocationCounter::Scope scope;
+                process (*p, block);
+            }
+            EXPECT_EQ (AllocationCounter::allocations.load(), 0)
+                << ins << " in, " << outs << " out, step " << step << ", " << n << " samples";
+        }
+        EXPECT_EQ (p->getAllocatedBlockSize(), prepared);
     }
 }

@@ -17,9 +17,9 @@
 //     processor's own calls, opens and closes the generic editor, polls and
 //     clears the change flags and dispatches messages.
 // The sanitizer reports any data race or lock-order problem; the test checks
-// that the audio stays finite, that the audio thread allocates nothing except
-// to grow its scratch buffers for a longer block, and that once the other
-// threads stop the processor settles into a consistent state.
+// that the audio stays finite, that the audio thread allocates nothing (a
+// longer block included), and that once the other threads stop the processor
+// settles into a consistent state.
 //
 // The editor is the plug-in's own: it registers no processor or parameter
 // listener, so it is built and deleted while the other threads notify, with no
@@ -122,15 +122,11 @@ TEST (ReliabilityConcurrency, ProcessingWhileEverythingElseHappensAtOnce)
             for (int c = 0; c < 2; ++c)
                 view.copyFrom (c, 0, input, c, 0, n);
 
-            const int allocatedBefore = p->getAllocatedBlockSize();
             const int before = AllocationCounter::allocations.load();
             AllocationCounter::counting = true;
             process (*p, view);
             AllocationCounter::counting = false;
-            if (p->getAllocatedBlockSize() == allocatedBefore) // else the block was longer than any before
-            {
-                EXPECT_EQ (AllocationCounter::allocations.load(), before) << "block " << blocks.load() << " of " << n << " samples";
-            }
+            EXPECT_EQ (AllocationCounter::allocations.load(), before) << "block " << blocks.load() << " of " << n << " samples";
 
             if (! blockIsFinite (view, n))
                 finite = false;

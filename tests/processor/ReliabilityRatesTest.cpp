@@ -1,18 +1,33 @@
 #include "ReliabilityTestSupport.h"
+#include <limits>
 
 using namespace ReliabilityTestSupport;
 
-// Every engine at every sample rate a host may choose, odd ones included, with
-// re-preparation to the next rate and block size while the tail still rings:
-// finite, bounded output at each rate, and a re-preparation that starts from
-// silence. Run under the sanitizers in CI, so an out-of-bounds access at some
-// rate is caught there.
+// Every engine at every sample rate a host may choose, odd ones and the
+// lowest and highest prepared for included, with re-preparation to the next
+// rate and block size while the tail still rings: finite, bounded output at
+// each rate, and a re-preparation that starts from silence. Before each, a
+// preparation no engine can run at, which must leave the processor passing
+// blocks through untouched. Run under the sanitizers in CI, so an
+// out-of-bounds access at some rate is caught there.
 
 namespace
 {
-    constexpr double rates[] = { 8000.0, 11025.0, 22050.0, 32000.0, 44100.0, 47999.0, 48000.0,
-                                 60000.0, 88200.0, 96000.0, 176400.0, 192000.0, 384000.0 };
+    constexpr double rates[] = { 1000.0, 8000.0, 11025.0, 22050.0, 32000.0, 44100.0, 47999.0, 48000.0, 60000.0,
+                                 88200.0, 96000.0, 176400.0, 192000.0, 384000.0, 768000.0 };
     constexpr int numRates = (int) std::size (rates);
+
+    struct Refused
+    {
+        double fs;
+        int blockSize;
+    };
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    constexpr Refused refusedPreparations[] = {
+        { 0.0, 512 },      { -44100.0, 512 }, { std::numeric_limits<double>::quiet_NaN(), 512 },
+        { infinity, 512 }, { -infinity, 512 }, { 999.0, 512 }, { 2.0, 512 }, { 768000.5, 512 },
+        { 1.0e10, 512 },   { 48000.0, 0 },     { 48000.0, -1 },
+    };
 
     // The block size announced with each rate (cycled): the usual, tiny, odd and the largest.
     constexpr int preparedSizes[] = { 512, 1, 4096, 33, 8192, 480, 64, 4097 };
@@ -58,6 +73,16 @@ TEST_P (ReliabilityRates, EveryRateUpAndDownWithRepreparationWhileTheTailRings)
                           + ", seed " + std::to_string (seed));
 
             // The previous rate's tail is still ringing here.
+            const auto& refused = refusedPreparations[step % std::size (refusedPreparations)];
+            p->prepareToPlay (refused.fs, refused.blockSize);
+            EXPECT_FALSE (p->isPrepared()) << refused.fs << " Hz, " << refused.blockSize << " samples";
+            const auto untouched = noise (channels, 2 * prepared + 3, random());
+            auto passed = untouched;
+            process (*p, passed);
+            for (int c = 0; c < channels; ++c)
+                EXPECT_TRUE (bitEqual (passed, c, untouched, c)) << "after preparing for " << refused.fs << " Hz, "
+                                                                 << refused.blockSize << " samples: channel " << c;
+
             p->prepareToPlay (fs, prepared);
             EXPECT_EQ (p->getCurrentEngine(), type);
 

@@ -23,8 +23,10 @@ namespace AllocationCounter
 
 // The replacements pair malloc with free; inlined into the callers, GCC takes
 // them for the library's operator new and warns about the free.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#if defined (__GNUC__)
+ #pragma GCC diagnostic push
+ #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void* operator new (std::size_t size)
 {
     if (AllocationCounter::counting)
@@ -36,4 +38,6 @@ void* operator new (std::size_t size)
 
 void operator delete (void* p) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-#pragma GCC diagnostic pop
+#if defined (__GNUC__)
+ #pragma GCC diagnostic pop
+#endif
