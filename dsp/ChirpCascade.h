@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BlockMemory.h"
 #include "CompilerHints.h"
 #include "DoublePair.h"
 #include "DspBase.h"
@@ -48,8 +49,10 @@ public:
     void reset() override
     {
         parity = 0;
-        std::memset (stages, 0, sizeof (stages));
+        BlockMemory::clearUnlessClean (stages, sizeof (stages), memoryKnownClean);
     }
+
+    void visitMemories (MemoryVisitor& visitor) override { visitor.visit (stages, sizeof (stages), memoryKnownClean); }
 
     void processStereoSample (double& left, double& right) noexcept override
     {
@@ -330,6 +333,7 @@ private:
     double coefficient = 0.6;
     alignas (16) double stages[MaxStages + 1][2][2]; // [boundary][parity][channel]
     int parity = 0;
+    bool memoryKnownClean = false;
 
     JUCE_DECLARE_NON_COPYABLE (ChirpCascade)
 };

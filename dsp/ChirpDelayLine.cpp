@@ -66,7 +66,7 @@ void ChirpDelayLine::initialise()
 void ChirpDelayLine::reset()
 {
     writeIndex = 0;
-    std::fill (storage.begin(), storage.end(), 0.0);
+    BlockMemory::clearUnlessClean (storage.data(), storage.size() * sizeof (double), memoryKnownClean);
     noiseIndex = noiseStart;
     smoothedNoise = 0.0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BlockMemory.h"
 #include "DoublePair.h"
 #include "DspBase.h"
 #include <cmath>
@@ -56,6 +57,7 @@ public:
 
     void initialise() override;
     void reset() override;
+    void visitMemories (MemoryVisitor& visitor) override { visitor.visit (storage.data(), storage.size() * sizeof (double), memoryKnownClean); }
 
     void processModulatedStereo (double& left, double& right, float modIn) noexcept
     {
@@ -167,6 +169,7 @@ private:
     std::vector<double> storage;
     double (*memory)[2] = nullptr; // [position][channel], into storage
     int memoryMask = 0;
+    bool memoryKnownClean = false;
     int writeIndex = 0;
     double smoothedNoise = 0.0;
     double smoothing = 0.93;

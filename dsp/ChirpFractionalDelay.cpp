@@ -19,7 +19,7 @@ void ChirpFractionalDelay::reset()
     writeIndex = 0;
     previousLeft = 0.0;
     previousRight = 0.0;
-    std::memset (memory, 0, sizeof (memory));
+    BlockMemory::clearUnlessClean (memory, sizeof (memory), memoryKnownClean);
 }
 
 void ChirpFractionalDelay::computeChirpDelay (float stages, float factor, float chirpCoefficient, float hz) noexcept

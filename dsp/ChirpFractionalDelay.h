@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BlockMemory.h"
 #include "DspBase.h"
 #include <juce_core/juce_core.h>
 
@@ -17,6 +18,7 @@ public:
 
     void initialise() override;
     void reset() override;
+    void visitMemories (MemoryVisitor& visitor) override { visitor.visit (memory, sizeof (memory), memoryKnownClean); }
 
     /** Sets the delay and allpass coefficient so that this block's group delay
         at hz equals that of a cascade of `stages` sections with coefficient
@@ -59,6 +61,7 @@ private:
     int delay = 0;
     double coefficient = 0.0;
     double memory[memorySize][2]; // [position][channel]
+    bool memoryKnownClean = false;
     int writeIndex = 0;
     double previousLeft = 0.0, previousRight = 0.0;
 

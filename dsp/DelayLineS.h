@@ -12,6 +12,7 @@ public:
 
     void setLength (int n);
     void reset() override;
+    void visitMemories (MemoryVisitor& visitor) override { memory.visitMemories (visitor); }
 
     forcedinline void processStereoSample (double& leftSample, double& rightSample) noexcept override
     {

@@ -18,6 +18,7 @@ public:
         gainValue = (double) g;
     }
     void reset() override;
+    void visitMemories (MemoryVisitor& visitor) override { memory.visitMemories (visitor); }
 
     /** Both channels as the two lanes of one value; each lane rounds as the mono step. */
     forcedinline void processStereoSample (double& leftSample, double& rightSample) noexcept override

@@ -34,15 +34,21 @@ void DopplerPitchShifter::reset()
     for (auto* f : { &lowpass1, &lowpass2, &highpass1, &highpass2 })
         f->reset();
 
-    if (left != nullptr)
-    {
-        std::fill (left.get(), left.get() + bufferLength, 0.0);
-        std::fill (right.get(), right.get() + bufferLength, 0.0);
-    }
+    BlockMemory::clearUnlessClean (left.get(), memoryBytes(), memoryKnownClean);
+    BlockMemory::clearUnlessClean (right.get(), memoryBytes(), memoryKnownClean);
 
     lastLeft = 0.0;
     lastRight = 0.0;
     writeIndex = 0;
+}
+
+void DopplerPitchShifter::visitMemories (MemoryVisitor& visitor)
+{
+    if (left != nullptr)
+    {
+        visitor.visit (left.get(), memoryBytes(), memoryKnownClean);
+        visitor.visit (right.get(), memoryBytes(), memoryKnownClean);
+    }
 }
 
 void DopplerPitchShifter::initialise()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BlockMemory.h"
 #include "DspBase.h"
 #include "OnePole.h"
 #include <atomic>
@@ -27,6 +28,7 @@ public:
     void setSampleRate (float fs) override;
     void reset() override;
     void initialise() override;
+    void visitMemories (MemoryVisitor& visitor) override;
     void recalculate() override;
     void updatePitch() noexcept;
     void updateDelay() noexcept;
@@ -93,6 +95,8 @@ private:
         }
     };
 
+    size_t memoryBytes() const noexcept { return sizeof (double) * (size_t) bufferLength; }
+
     double feedbackGain() const noexcept
     {
         return (double) feedback.load (std::memory_order_relaxed) * feedbackLevel;
@@ -135,6 +139,7 @@ private:
     double tapPosition2 = 0.0;
     int bufferLength = 0;
     std::unique_ptr<double[]> left, right;
+    bool memoryKnownClean = false;
     double lastLeft = 0.0;
     double lastRight = 0.0;
     int writeIndex = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+class MemoryVisitor;
+
 /** Root of every signal-processing block and engine: a sample rate, a display
     name and the virtual lifecycle operations (rate, reset, defaults, coefficients). */
 class DspBase
@@ -20,6 +22,9 @@ public:
     virtual void forwardReset() { reset(); }
     virtual void initialise() {}
     virtual void recalculate() {}
+
+    /** Shows the visitor every memory that reset() zeroes (see BlockMemory.h). */
+    virtual void visitMemories (MemoryVisitor&) {}
 
 protected:
     float sampleRate = 44100.0f;

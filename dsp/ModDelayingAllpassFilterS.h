@@ -21,6 +21,7 @@ public:
         gainValue = (double) g;
     }
     void reset() override;
+    void visitMemories (MemoryVisitor& visitor) override { memory.visitMemories (visitor); }
 
     void processModulatedMono (double& sample, float mod) noexcept
     {

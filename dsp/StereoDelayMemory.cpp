@@ -18,8 +18,16 @@ void StereoDelayMemory::allocate (int n)
 
 void StereoDelayMemory::clear() noexcept
 {
+    const size_t bytes = sizeof (double) * (size_t) std::max (length, 0);
+    BlockMemory::clearUnlessClean (left.get(), bytes, knownClean);
+    BlockMemory::clearUnlessClean (right.get(), bytes, knownClean);
+}
+
+void StereoDelayMemory::visitMemories (MemoryVisitor& visitor) noexcept
+{
+    const size_t bytes = sizeof (double) * (size_t) std::max (length, 0);
     if (left != nullptr)
-        std::fill (left.get(), left.get() + length, 0.0);
+        visitor.visit (left.get(), bytes, knownClean);
     if (right != nullptr)
-        std::fill (right.get(), right.get() + length, 0.0);
+        visitor.visit (right.get(), bytes, knownClean);
 }

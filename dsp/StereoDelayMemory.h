@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BlockMemory.h"
 #include "DoublePair.h"
 #include <juce_core/juce_core.h>
 #include <memory>
@@ -15,8 +16,10 @@ public:
         position beyond the new memory restarts at 0, so the next step stays inside. */
     void allocate (int n);
 
-    /** Clears both memories (if allocated); the position is kept. */
+    /** Clears both memories (if allocated and not known clean); the position is kept. */
     void clear() noexcept;
+
+    void visitMemories (MemoryVisitor& visitor) noexcept;
 
     int size() const noexcept { return length; }
     int position() const noexcept { return writeIndex; }
@@ -54,6 +57,7 @@ private:
     std::unique_ptr<double[]> left, right;
     int length = 0;
     int writeIndex = 0;
+    bool knownClean = false;
 
     JUCE_DECLARE_NON_COPYABLE (StereoDelayMemory)
 };

@@ -53,8 +53,7 @@ void ReverbEngineBase::finishConstruction (const char* engineName)
 
     dryLeft.reset();
     dryRight.reset();
-    reset();
-    initialise();
+    resetAndInit();
 }
 
 //==============================================================================
@@ -62,6 +61,8 @@ void ReverbEngineBase::processStereo (float* left, float* right, int n)
 {
     if (n <= 0)
         return;
+
+    memories.beforeProcessing (*this);
 
     if (n > maxBlockSize)
     {
@@ -90,6 +91,8 @@ void ReverbEngineBase::processMono (float* samples, int n)
 {
     if (n <= 0)
         return;
+
+    memories.beforeProcessing (*this);
 
     if (n > maxBlockSize)
     {
@@ -325,7 +328,10 @@ void ReverbEngineBase::allocateDryBuffers (int n, bool)
 void ReverbEngineBase::prepareForPlay()
 {
     if (resetsOnPrepare())
+    {
         reset();
+        memories.markClean (*this);
+    }
 
     lastOnOff = onOff.load (std::memory_order_relaxed);
     if (lastOnOff)
@@ -381,9 +387,17 @@ void ReverbEngineBase::process (float* a, float* b, int n)
 
 void ReverbEngineBase::setSampleRate (float fs)
 {
+    // The engine reallocates its memories next (zeroed, so their flags hold).
+    memories.restartPass();
     sampleRate = fs;
     wetVolume.setSampleRate (fs);
     dryVolume.setSampleRate (fs);
+}
+
+void ReverbEngineBase::resetAndInit()
+{
+    ModuleModel::resetAndInit();
+    memories.markClean (*this);
 }
 
 void ReverbEngineBase::initialise()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EngineMemories.h"
 #include "EngineOnOffState.h"
 #include "EngineTools.h"
 #include "ModuleModel.h"
@@ -40,6 +41,16 @@ public:
     void setSampleRate (float fs) override;
     void initialise() override;
     void recalculate() override;
+    void resetAndInit() override;
+
+    /** While the engine is idle (it does not process until its next reset):
+        zeroes up to maxBytes more of its memories, so that reset skips them;
+        returns the bytes zeroed (0 once they are all clean). */
+    size_t clearMemoriesSlice (size_t maxBytes) noexcept { return memories.clearSlice (*this, maxBytes); }
+    bool areMemoriesClean() const noexcept { return memories.isClean(); }
+
+    /** Off: every reset clears the memories in full, as a reference does. */
+    void setMemoryTracking (bool on) noexcept { memories.setTracking (*this, on); }
 
     void updateOnOff();
     void setStereo (bool on);
@@ -119,4 +130,5 @@ private:
     int dryCapacity = 0; // floats each dry copy holds; maxBlockSize may be lower after a preparation
     std::atomic<int> stereoAnnouncements { 0 };
     std::atomic<int> nonFiniteRecoveries { 0 };
+    EngineMemories memories;
 };

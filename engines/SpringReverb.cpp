@@ -160,8 +160,14 @@ void SpringReverb::reset()
     std::fill (std::begin (highLoopValue), std::end (highLoopValue), 0.0);
     lowDecimationCounter = 0;
     highDecimationCounter = 0;
-    std::fill (ringStorage.begin(), ringStorage.end(), 0.0);
+    BlockMemory::clearUnlessClean (ringStorage.data(), ringStorage.size() * sizeof (double), ringKnownClean);
     ringWriteIndex = 0;
+}
+
+void SpringReverb::visitMemories (MemoryVisitor& visitor)
+{
+    forEachBlock ([&visitor] (DspBase& b) { b.visitMemories (visitor); });
+    visitor.visit (ringStorage.data(), ringStorage.size() * sizeof (double), ringKnownClean);
 }
 
 void SpringReverb::initialise()

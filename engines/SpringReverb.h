@@ -46,6 +46,7 @@ public:
     void setSampleRate (float fs) override;
     void reset() override;
     void initialise() override;
+    void visitMemories (MemoryVisitor& visitor) override;
     void recalculate() override;
 
     /** Lengths of spring A's two loop delays and its high band's chirp delay. */
@@ -234,6 +235,7 @@ private:
     double* inputRing[2] {}; // per channel, into ringStorage
     int ringMask = 0;
     int ringWriteIndex = 0;
+    bool ringKnownClean = false;
     BiquadFilter toneShelf[2];
     OnePole inputHighpass;
     OnePole lowLoopHighpass[2];

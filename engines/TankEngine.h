@@ -76,6 +76,11 @@ public:
         ReverbEngineBase::recalculate();
     }
 
+    void visitMemories (MemoryVisitor& visitor) override
+    {
+        engine().forEachBlock ([&visitor] (DspBase& block) { block.visitMemories (visitor); });
+    }
+
     // Read-outs of the glide for tests.
     float getSmoothedTone() const noexcept
     {

@@ -148,6 +148,7 @@ void SolmiraHX2719AudioProcessor::processPreparedBlock (juce::AudioBuffer<float>
             crossfading.store (false, std::memory_order_relaxed);
             currentEngine.store (pendingEngine.load (std::memory_order_relaxed), std::memory_order_relaxed);
         }
+        clearIdleEngineMemories (n);
         return;
     }
 
@@ -183,6 +184,8 @@ void SolmiraHX2719AudioProcessor::processPreparedBlock (juce::AudioBuffer<float>
         if (crossfading.load (std::memory_order_relaxed))
             engines[(size_t) pendingEngine.load (std::memory_order_relaxed)]->forwardReset();
     }
+
+    clearIdleEngineMemories (n);
 }
 
 void SolmiraHX2719AudioProcessor::runEngine (int index, float* left, float* right, int n, bool stereo)

@@ -1,4 +1,5 @@
 #include "SolmiraHX2719AudioProcessor.h"
+#include <algorithm>
 
 void SolmiraHX2719AudioProcessor::beginEngineSwitch()
 {
@@ -91,4 +92,27 @@ void SolmiraHX2719AudioProcessor::startEngineSwitch (int type)
     engine->prepareForPlay();
     pendingEngine.store (type, std::memory_order_relaxed);
     crossfading.store (true, std::memory_order_relaxed);
+}
+
+void SolmiraHX2719AudioProcessor::setSpreadMemoryClearing (bool on) noexcept
+{
+    spreadMemoryClearing.store (on, std::memory_order_relaxed);
+    for (auto* engine : engines)
+        engine->setMemoryTracking (on);
+}
+
+void SolmiraHX2719AudioProcessor::clearIdleEngineMemories (int n) noexcept
+{
+    // An engine that neither runs nor fades is reset before it runs again, so
+    // its memories can be zeroed now, a little per block, instead of all at
+    // once in the block that selects it.
+    if (! spreadMemoryClearing.load (std::memory_order_relaxed))
+        return;
+
+    size_t budget = idleClearBytesPerSample * (size_t) std::max (n, 0);
+    const int current = currentEngine.load (std::memory_order_relaxed);
+    const int pending = pendingEngine.load (std::memory_order_relaxed);
+    for (int i = 0; i < numEngines && budget > 0; ++i)
+        if (i != current && i != pending)
+            budget -= engines[(size_t) i]->clearMemoriesSlice (budget);
 }

@@ -110,6 +110,15 @@ public:
     void syncEnginesIfPrepared();
     void beginEngineSwitch();
 
+    /** Each block zeroes a slice of the idle engines' memories (at most this
+        many bytes per sample of the block, in total), so that an engine is
+        clean when selected and its reset skips the long clears. */
+    static constexpr size_t idleClearBytesPerSample = 2048;
+
+    /** Off: no slices, and every engine reset clears its memories in full.
+        Only while no block runs. */
+    void setSpreadMemoryClearing (bool on) noexcept;
+
     /** Held by every resynchronisation made outside the audio thread (preparation,
         program changes, preset loads, the A/B switch) from its suspension to its
         resumption, so that two of them on different threads never push values,
@@ -230,6 +239,7 @@ private:
     void applyChange (int index, float value);
     void applyAllCurrentValues();
     void startEngineSwitch (int type);
+    void clearIdleEngineMemories (int n) noexcept;
     void runEngine (int index, float* left, float* right, int n, bool stereo);
     void crossfadeEngines (float* left, float* right, int n, int incoming) noexcept;
     void rampDryWet (float* left, float* right, int n) noexcept;
@@ -282,6 +292,8 @@ private:
     ParameterChangeQueue<changeQueueCapacity> changeQueue;
     std::atomic<bool> changesOverflowed { false };
     std::atomic<uint32_t> syncGeneration { 0 };
+
+    std::atomic<bool> spreadMemoryClearing { true };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SolmiraHX2719AudioProcessor)
 };
