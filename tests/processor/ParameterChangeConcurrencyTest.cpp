@@ -76,7 +76,7 @@ TEST (ParameterChangeConcurrency, ChangesFromTwoThreadsWhileProcessingEndWithThe
 
     // Both threads change the tone (so the last value is contested) and the
     // reverb type, and each has parameters of its own.
-    auto changer = [&] (uint32_t seed, std::initializer_list<int> own)
+    auto changer = [&] (uint32_t seed, std::vector<int> own)
     {
         std::mt19937 random (seed);
         std::uniform_real_distribution<float> unit (0.0f, 1.0f);
@@ -90,8 +90,9 @@ TEST (ParameterChangeConcurrency, ChangesFromTwoThreadsWhileProcessingEndWithThe
         }
     };
 
-    std::thread first (changer, 7u, std::initializer_list<int> { Processor::reverbIndex, Processor::wetLevelIndex });
-    std::thread second (changer, 8u, std::initializer_list<int> { Processor::dryLevelIndex, Processor::stereoOnIndex });
+    // Each thread owns its list: an initializer_list's array would end with this statement.
+    std::thread first (changer, 7u, std::vector<int> { Processor::reverbIndex, Processor::wetLevelIndex });
+    std::thread second (changer, 8u, std::vector<int> { Processor::dryLevelIndex, Processor::stereoOnIndex });
     first.join();
     second.join();
     running = false;
