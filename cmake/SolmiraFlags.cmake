@@ -6,6 +6,42 @@ if(SOLMIRA_SCALAR_VECTORS)
     add_compile_definitions(SOLMIRA_SCALAR_VECTORS=1)
 endif()
 
+# Kernels that need 256-bit AVX live in source files named *Avx.cpp, the
+# only files built with the AVX flag; the code calls them only where the
+# processor runs AVX (dsp/CpuFeatures.h), so the build itself still targets
+# the x86-64 baseline. solmira_avx_sources() applies the convention to a
+# list of sources: it gives those files the flag, or drops them where the
+# compiler or target has none (and the scalar build, which never uses them).
+# Such a file must not emit inline functions or templates that other files
+# also use (the linker could keep its AVX copy for everyone): it includes
+# only intrinsics, the standard library and plain declaring headers.
+set(SOLMIRA_AVX_FLAG "")
+if(NOT SOLMIRA_SCALAR_VECTORS AND CMAKE_SIZEOF_VOID_P EQUAL 8
+   AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|x64)$")
+    if(MSVC)
+        set(SOLMIRA_AVX_FLAG /arch:AVX)
+    elseif(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+        set(SOLMIRA_AVX_FLAG -mavx)
+    endif()
+endif()
+if(SOLMIRA_AVX_FLAG)
+    add_compile_definitions(SOLMIRA_AVX_KERNELS=1)
+endif()
+
+function(solmira_avx_sources list_var)
+    set(kept "")
+    foreach(source IN LISTS ${list_var})
+        if(source MATCHES "Avx\\.cpp$")
+            if(NOT SOLMIRA_AVX_FLAG)
+                continue()
+            endif()
+            set_source_files_properties(${source} PROPERTIES COMPILE_OPTIONS ${SOLMIRA_AVX_FLAG})
+        endif()
+        list(APPEND kept ${source})
+    endforeach()
+    set(${list_var} ${kept} PARENT_SCOPE)
+endfunction()
+
 # Arithmetic is part of the sound: keep IEEE semantics and never fuse a
 # multiply with an add, so every build renders the same samples.
 if(MSVC)

@@ -3,6 +3,7 @@
 # interface library that only forwards its dependency.
 function(solmira_add_library name folder dependency)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+    solmira_avx_sources(sources)
     if(sources)
         add_library(${name} STATIC ${sources})
         target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
