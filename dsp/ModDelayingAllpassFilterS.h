@@ -58,6 +58,34 @@ public:
         memory.advance();
     }
 
+    /** Where the steps of a run read, found in the order the single steps would
+        (each step i at write position w + i, control mods[i]); rest[i] is 1 - frac[i]. */
+    void findReadPoints (const float* mods, int n, int* index, int* nextIndex, double* frac, double* rest) noexcept
+    {
+        const int size = memory.size();
+        for (int i = 0, w = memory.position(); i < n; ++i)
+        {
+            const ReadPoint r = readPoint (mods[i], w);
+            index[i] = r.i;
+            nextIndex[i] = r.next;
+            frac[i] = r.f;
+            rest[i] = 1.0 - r.f;
+            if (++w == size)
+                w = 0;
+        }
+    }
+
+    /** For an owner that steps runs of samples on the memory itself (see
+        TankRunKernels.h): the memory, the gain, and the values the last step
+        leaves for the read-outs below. */
+    StereoDelayMemory& getMemory() noexcept { return memory; }
+    double getGainValue() const noexcept { return gainValue; }
+    void setLastStep (double delayed, double output) noexcept
+    {
+        lastDelayed = delayed;
+        lastOutput = output;
+    }
+
     int getLength() const noexcept { return memory.size(); }
     int getDepth() const noexcept { return depth; }
     int getWriteIndex() const noexcept { return memory.position(); }
@@ -75,12 +103,13 @@ private:
         double f;
     };
 
-    forcedinline ReadPoint readPoint (float mod) noexcept
+    forcedinline ReadPoint readPoint (float mod) noexcept { return readPoint (mod, memory.position()); }
+
+    forcedinline ReadPoint readPoint (float mod, int w) noexcept
     {
         // Written so that a NaN control takes the rest position instead of an
         // undefined index.
         const float m = mod >= 0.0f ? (mod > 1.0f ? 1.0f : mod) : 0.0f;
-        const int w = memory.position();
         const int n = memory.size();
         const float fn = (float) n;
 
