@@ -58,21 +58,43 @@ public:
         memory.advance();
     }
 
-    /** Where the steps of a run read, found in the order the single steps would
-        (each step i at write position w + i, control mods[i]); rest[i] is 1 - frac[i]. */
+    /** Where the steps of a run read, as readPoint finds them for each step i
+        (at write position w + i, control mods[i]), with the fixed values and
+        the write position's float kept in registers; rest[i] is 1 - frac[i]. */
     void findReadPoints (const float* mods, int n, int* index, int* nextIndex, double* frac, double* rest) noexcept
     {
+        if (n <= 0)
+            return;
         const int size = memory.size();
-        for (int i = 0, w = memory.position(); i < n; ++i)
+        const float fn = (float) size;
+        const float twoFn = 2.0f * fn;
+        const float fdepth = (float) depth;
+        int w = memory.position();
+        float fw = (float) w; // exact: lengths stay far below 2^24
+        float p = 0.0f;
+        for (int i = 0; i < n; ++i)
         {
-            const ReadPoint r = readPoint (mods[i], w);
-            index[i] = r.i;
-            nextIndex[i] = r.next;
-            frac[i] = r.f;
-            rest[i] = 1.0 - r.f;
+            const float mod = mods[i];
+            const float m = mod >= 0.0f ? (mod > 1.0f ? 1.0f : mod) : 0.0f;
+            p = fw + fdepth * m;
+            if (p < 0.0f)
+                p += fn;
+            if (p >= fn)
+                p = p < twoFn ? p - fn : std::fmod (p, fn);
+            const int at = (int) p;
+            index[i] = at;
+            nextIndex[i] = at + 1 < size ? at + 1 : 0;
+            const double f = (double) (p - (float) at);
+            frac[i] = f;
+            rest[i] = 1.0 - f;
+            fw += 1.0f;
             if (++w == size)
+            {
                 w = 0;
+                fw = 0.0f;
+            }
         }
+        readPosition = p;
     }
 
     /** For an owner that steps runs of samples on the memory itself (see
