@@ -67,20 +67,13 @@ public:
             return;
         const int size = memory.size();
         const float fn = (float) size;
-        const float twoFn = 2.0f * fn;
         const float fdepth = (float) depth;
         int w = memory.position();
         float fw = (float) w; // exact: lengths stay far below 2^24
         float p = 0.0f;
         for (int i = 0; i < n; ++i)
         {
-            const float mod = mods[i];
-            const float m = mod >= 0.0f ? (mod > 1.0f ? 1.0f : mod) : 0.0f;
-            p = fw + fdepth * m;
-            if (p < 0.0f)
-                p += fn;
-            if (p >= fn)
-                p = p < twoFn ? p - fn : std::fmod (p, fn);
+            p = positionFor (mods[i], fw, fdepth, fn);
             const int at = (int) p;
             index[i] = at;
             nextIndex[i] = at + 1 < size ? at + 1 : 0;
@@ -125,27 +118,31 @@ private:
         double f;
     };
 
-    forcedinline ReadPoint readPoint (float mod) noexcept { return readPoint (mod, memory.position()); }
+    forcedinline ReadPoint readPoint (float mod) noexcept
+    {
+        const int n = memory.size();
+        const float p = positionFor (mod, (float) memory.position(), (float) depth, (float) n);
+        readPosition = p;
 
-    forcedinline ReadPoint readPoint (float mod, int w) noexcept
+        const int i = (int) p;
+        return { i, i + 1 < n ? i + 1 : 0, (double) (p - (float) i) };
+    }
+
+    /** The read position for a control at write position w (as a float) in a memory of fn entries. */
+    static forcedinline float positionFor (float mod, float w, float fdepth, float fn) noexcept
     {
         // Written so that a NaN control takes the rest position instead of an
         // undefined index.
         const float m = mod >= 0.0f ? (mod > 1.0f ? 1.0f : mod) : 0.0f;
-        const int n = memory.size();
-        const float fn = (float) n;
 
         // The entry depth * m past the write position was written D = N - depth * m steps ago.
-        float p = (float) w + (float) depth * m;
+        float p = w + fdepth * m;
         if (p < 0.0f)
             p += fn;
         // Below 2 N the remainder is p - N, and that difference is exact.
         if (p >= fn)
             p = p < 2.0f * fn ? p - fn : std::fmod (p, fn);
-        readPosition = p;
-
-        const int i = (int) p;
-        return { i, i + 1 < n ? i + 1 : 0, (double) (p - (float) i) };
+        return p;
     }
 
     forcedinline double step (double* mem, const ReadPoint& r, double in) noexcept
