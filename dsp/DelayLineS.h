@@ -50,6 +50,12 @@ public:
         rightOut = memory.rightData()[i];
     }
 
+    /** For an owner that steps runs of samples on the memory itself (see
+        TankRunKernels.h), and the value the last step leaves for getLastRead. */
+    StereoDelayMemory& getMemory() noexcept { return memory; }
+    const StereoDelayMemory& getMemory() const noexcept { return memory; }
+    void setLastStep (double read) noexcept { lastRead = read; }
+
     int getLength() const noexcept { return memory.size(); }
     int getWriteIndex() const noexcept { return memory.position(); }
     double getLastRead() const noexcept { return lastRead; }

@@ -47,6 +47,17 @@ public:
         memory.advance();
     }
 
+    /** For an owner that steps runs of samples on the memory itself (see
+        TankRunKernels.h): the memory, the gain, and the values the last step
+        leaves for the read-outs below. */
+    StereoDelayMemory& getMemory() noexcept { return memory; }
+    double getGainValue() const noexcept { return gainValue; }
+    void setLastStep (double delayed, double output) noexcept
+    {
+        lastDelayed = delayed;
+        lastOutput = output;
+    }
+
     int getLength() const noexcept { return memory.size(); }
     int getWriteIndex() const noexcept { return memory.position(); }
     float getGain() const noexcept { return gain; }

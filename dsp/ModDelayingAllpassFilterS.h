@@ -58,6 +58,49 @@ public:
         memory.advance();
     }
 
+    /** Where the steps of a run read, as readPoint finds them for each step i
+        (at write position w + i, control mods[i]), with the fixed values and
+        the write position's float kept in registers; rest[i] is 1 - frac[i]. */
+    void findReadPoints (const float* mods, int n, int* index, int* nextIndex, double* frac, double* rest) noexcept
+    {
+        if (n <= 0)
+            return;
+        const int size = memory.size();
+        const float fn = (float) size;
+        const float fdepth = (float) depth;
+        int w = memory.position();
+        float fw = (float) w; // exact: lengths stay far below 2^24
+        float p = 0.0f;
+        for (int i = 0; i < n; ++i)
+        {
+            p = positionFor (mods[i], fw, fdepth, fn);
+            const int at = (int) p;
+            index[i] = at;
+            nextIndex[i] = at + 1 < size ? at + 1 : 0;
+            const double f = (double) (p - (float) at);
+            frac[i] = f;
+            rest[i] = 1.0 - f;
+            fw += 1.0f;
+            if (++w == size)
+            {
+                w = 0;
+                fw = 0.0f;
+            }
+        }
+        readPosition = p;
+    }
+
+    /** For an owner that steps runs of samples on the memory itself (see
+        TankRunKernels.h): the memory, the gain, and the values the last step
+        leaves for the read-outs below. */
+    StereoDelayMemory& getMemory() noexcept { return memory; }
+    double getGainValue() const noexcept { return gainValue; }
+    void setLastStep (double delayed, double output) noexcept
+    {
+        lastDelayed = delayed;
+        lastOutput = output;
+    }
+
     int getLength() const noexcept { return memory.size(); }
     int getDepth() const noexcept { return depth; }
     int getWriteIndex() const noexcept { return memory.position(); }
@@ -77,24 +120,29 @@ private:
 
     forcedinline ReadPoint readPoint (float mod) noexcept
     {
+        const int n = memory.size();
+        const float p = positionFor (mod, (float) memory.position(), (float) depth, (float) n);
+        readPosition = p;
+
+        const int i = (int) p;
+        return { i, i + 1 < n ? i + 1 : 0, (double) (p - (float) i) };
+    }
+
+    /** The read position for a control at write position w (as a float) in a memory of fn entries. */
+    static forcedinline float positionFor (float mod, float w, float fdepth, float fn) noexcept
+    {
         // Written so that a NaN control takes the rest position instead of an
         // undefined index.
         const float m = mod >= 0.0f ? (mod > 1.0f ? 1.0f : mod) : 0.0f;
-        const int w = memory.position();
-        const int n = memory.size();
-        const float fn = (float) n;
 
         // The entry depth * m past the write position was written D = N - depth * m steps ago.
-        float p = (float) w + (float) depth * m;
+        float p = w + fdepth * m;
         if (p < 0.0f)
             p += fn;
         // Below 2 N the remainder is p - N, and that difference is exact.
         if (p >= fn)
             p = p < 2.0f * fn ? p - fn : std::fmod (p, fn);
-        readPosition = p;
-
-        const int i = (int) p;
-        return { i, i + 1 < n ? i + 1 : 0, (double) (p - (float) i) };
+        return p;
     }
 
     forcedinline double step (double* mem, const ReadPoint& r, double in) noexcept

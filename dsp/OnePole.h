@@ -55,6 +55,13 @@ public:
     /** The set the next sample will use; call it from the processing thread. */
     const Coefficients& getCoefficients() const noexcept { return coefficients.read(); }
 
+    /** The lowpass state of a channel (0 left or mono, 1 right), for an owner
+        that steps several filters together with lowpassStep. */
+    double& stateOf (int channel) noexcept { return channel == 0 ? stateLeft : stateRight; }
+
+    /** One lowpass step, as the processing calls above take it. */
+    static double lowpassStep (const Coefficients& c, double in, double& state) noexcept { return step (c, in, state); }
+
 protected:
     void setCoefficients (double b0, double a1) noexcept { coefficients.publish ({ b0, a1 }); }
 

@@ -24,6 +24,9 @@ public:
     int size() const noexcept { return length; }
     int position() const noexcept { return writeIndex; }
     double* leftData() noexcept { return left.get(); }
+    /** Channel 0 is the left (and mono) memory, 1 the right. */
+    double* data (int channel) noexcept { return channel == 0 ? left.get() : right.get(); }
+    const double* data (int channel) const noexcept { return channel == 0 ? left.get() : right.get(); }
     double* rightData() noexcept { return right.get(); }
     const double* leftData() const noexcept { return left.get(); }
     const double* rightData() const noexcept { return right.get(); }
@@ -51,6 +54,14 @@ public:
     {
         if (++writeIndex >= length)
             writeIndex = 0;
+    }
+
+    /** Moves the write position on by n >= 0 steps, after a caller stepped a
+        run of samples on the memories itself (a run may be longer than the memory). */
+    void advanceBy (int n) noexcept
+    {
+        jassert (n >= 0);
+        writeIndex = (writeIndex + n) % length;
     }
 
 private:

@@ -24,6 +24,32 @@ public:
     /** Steps straight at the target increment, leaving the glide untouched. */
     float nextSampleNoGlide() noexcept { return readAndAdvance (targetIncrement.load (std::memory_order_relaxed)); }
 
+    /** n samples of nextSample() into out; outside a glide the increment is
+        read once and the phase kept in a register, with the same arithmetic. */
+    void nextSamples (float* out, int n) noexcept
+    {
+        const float target = targetIncrement.load (std::memory_order_relaxed);
+        if (target != lastTargetIncrement || glideCounter < glideLength)
+        {
+            for (int i = 0; i < n; ++i)
+                out[i] = nextSample();
+            return;
+        }
+
+        const float increment = currentIncrement;
+        const float* t = table.get();
+        float ph = phase;
+        for (int i = 0; i < n; ++i)
+        {
+            const float p = ph;
+            ph = ph + increment;
+            if (ph >= (float) tableSize)
+                ph = ph - (float) tableSize;
+            out[i] = interpolate (t, p);
+        }
+        phase = ph;
+    }
+
     float getTableValue (int i) const noexcept { return table[i]; }
     float getRunningPhase() const noexcept { return phase; }
 
@@ -39,10 +65,15 @@ private:
         if (phase >= (float) tableSize)
             phase = phase - (float) tableSize;
 
+        return interpolate (table.get(), p);
+    }
+
+    static float interpolate (const float* t, float p) noexcept
+    {
         const int i = (int) p; // p is never negative, so this is floor(p)
         const int n = i + 1 > tableSize - 1 ? 0 : i + 1;
         const float f = p - (float) i;
-        return table[i] + (table[n] - table[i]) * f;
+        return t[i] + (t[n] - t[i]) * f;
     }
 
     std::unique_ptr<float[]> table;

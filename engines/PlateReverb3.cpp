@@ -35,6 +35,17 @@ void PlateReverb3::setLengths (float b)
 
     for (int i = 0; i < 2 * numStages; ++i)
         tapOffsets[i] = scaledTapOffset (b, referenceTapOffsets[i]);
+
+    // Runs need every delay output of a run written before it, and a modulated
+    // allpass that never reads the slot written one step before (two samples
+    // are computed side by side); the tiny tanks of very low rates run per sample.
+    runLength = chunkSize;
+    for (int k = 0; k < numStages; ++k)
+    {
+        runLength = std::min (runLength, tankDelays[k].getLength());
+        if (modAllpasses[k].getDepth() + 2 >= modAllpasses[k].getLength())
+            runLength = 0;
+    }
 }
 
 void PlateReverb3::reset()
@@ -155,14 +166,30 @@ void PlateReverb3::runShared (float* left, float* right, int n, double d) noexce
 {
     float m[numStages];
     double p = feedback[0];
-    for (int start = 0; start < n; start += chunkSize)
+    for (int start = 0, len = 0; start < n; start += len)
     {
-        const int len = std::min (chunkSize, n - start);
+        const bool staged = runsTank();
+        len = std::min (staged ? runLength : chunkSize, n - start);
         float* l = left + start;
         float* r = right + start;
         for (int i = 0; i < len; ++i)
             chunkRows[i][0] = ((double) l[i] + (double) r[i]) * 0.5;
         runInputChain<double> (len);
+
+        if (staged)
+        {
+            double lanes[2] { p, 0.0 };
+            runTank<1, 2> (len, d, lanes);
+            p = lanes[0];
+            for (int i = 0; i < len; ++i)
+            {
+                const SamplePair wet { outputScale * wetLanes[0][i], outputScale * wetLanes[1][i] };
+                const SamplePair out = SampleLanes::mixLevels (wetVolume, dryVolume, wet, SamplePair { l[i], r[i] });
+                l[i] = (float) out.left;
+                r[i] = (float) out.right;
+            }
+            continue;
+        }
 
         for (int i = 0; i < len; ++i)
         {
@@ -187,16 +214,32 @@ void PlateReverb3::runSeparate (float* left, float* right, int n, double d) noex
     using SampleLaneIO::load;
     using SampleLaneIO::store;
 
+    constexpr int lanes = std::is_same_v<V, SamplePair> ? 2 : 1;
     float m[numStages];
     V p = load<V> (feedback, feedback + 1, 0);
-    for (int start = 0; start < n; start += chunkSize)
+    for (int start = 0, len = 0; start < n; start += len)
     {
-        const int len = std::min (chunkSize, n - start);
+        const bool staged = runsTank();
+        len = std::min (staged ? runLength : chunkSize, n - start);
         float* l = left + start;
         float* r = right != nullptr ? right + start : nullptr;
         for (int i = 0; i < len; ++i)
             SampleLaneIO::storeRow (load<V> (l, r, i), chunkRows[i]);
         runInputChain<V> (len);
+
+        if (staged)
+        {
+            double laneFeedback[2];
+            store (p, laneFeedback, laneFeedback + 1, 0);
+            runTank<lanes, 1> (len, d, laneFeedback);
+            p = load<V> (laneFeedback, laneFeedback + 1, 0);
+            for (int i = 0; i < len; ++i)
+            {
+                const V wet = outputScale * load<V> (wetLanes[0], wetLanes[1], i);
+                store (SampleLanes::mixLevels (wetVolume, dryVolume, wet, load<V> (l, r, i)), l, r, i);
+            }
+            continue;
+        }
 
         for (int i = 0; i < len; ++i)
         {

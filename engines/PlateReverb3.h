@@ -46,6 +46,13 @@ public:
     static constexpr float chirpCoefficient = -0.85f;
     static constexpr float crossoverHz = 10000.0f;
 
+    /** Runs the tank one sample at a time through all four stages, the plain
+        order the run-by-run tank must match bit for bit; for tests. */
+    void setPerSampleTank (bool shouldUse) noexcept { perSampleTank.store (shouldUse, std::memory_order_relaxed); }
+
+    /** The longest run the tank takes stage by stage at this rate (0: it runs per sample). */
+    int getRunLength() const noexcept { return runLength; }
+
     // Read-outs of the rate setup, for tests.
     const DelayingAllpassFilterS& getDiffuser (int i) const noexcept { return diffusers[i]; }
     const ModDelayingAllpassFilterS& getModAllpass (int i) const noexcept { return modAllpasses[i]; }
@@ -94,6 +101,17 @@ private:
     template <typename V>
     void tank (V e, double d, double t, const float (&m)[numStages], V& p) noexcept;
 
+    // The tank over a run of `lanes` independent channels (1 or 2), read by
+    // tapSets tap sets (2 only on one lane); see PlateReverb3Runs.cpp.
+    template <int lanes, int tapSets>
+    void runTank (int len, double d, double (&p)[2]) noexcept;
+    template <int lanes>
+    void runStages (int len, double d) noexcept;
+    template <int lanes>
+    void runTone (int len) noexcept;
+    void addTapRun (int k, int lane, int distance, double weight, int len, double* sums) const noexcept;
+    bool runsTank() const noexcept { return runLength > 0 && ! perSampleTank.load (std::memory_order_relaxed); }
+
     OnePoleV2 inputFilter;
     DelayingAllpassFilterS diffusers[4];
     ModDelayingAllpassFilterS modAllpasses[numStages];
@@ -114,6 +132,23 @@ private:
     static constexpr int chunkSize = 64;
     alignas (16) double chunkRows[chunkSize][2] {};
     alignas (16) double lowRows[chunkSize][2] {};
+
+    // Scratch for the run-by-run tank, one row per lane. A run is no longer
+    // than chunkSize nor than the shortest tank delay, so every delay output
+    // of a run was written before it.
+    int runLength = 0;
+    alignas (16) double feedLanes[2][chunkSize] {};
+    alignas (16) double heardFirst[2][chunkSize] {}; // what stage 0 hears: the last delay, one sample later
+    alignas (16) double delayOut[numStages][2][chunkSize] {};
+    alignas (16) double stageOut[numStages][2][chunkSize] {};
+    alignas (16) double wetLanes[2][chunkSize] {};
+    alignas (16) double toneRun[chunkSize] {};
+    alignas (16) float modRun[numStages][chunkSize] {};
+    alignas (16) int readIndex[numStages][chunkSize] {};
+    alignas (16) int readNext[numStages][chunkSize] {};
+    alignas (16) double readFrac[numStages][chunkSize] {};
+    alignas (16) double readRest[numStages][chunkSize] {};
+    std::atomic<bool> perSampleTank { false };
 
     JUCE_DECLARE_NON_COPYABLE (PlateReverb3)
 };

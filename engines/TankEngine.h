@@ -197,6 +197,17 @@ protected:
         m[3] = lfo4.nextSample();
     }
 
+    /** nextModulation for n samples, each LFO's values in its own row. */
+    template <int rowLength>
+    void nextModulationRun (float (&rows)[numStages][rowLength], int n) noexcept
+    {
+        jassert (n <= rowLength);
+        lfo1.nextSamples (rows[0], n);
+        lfo2.nextSamples (rows[1], n);
+        lfo3.nextSamples (rows[2], n);
+        lfo4.nextSamples (rows[3], n);
+    }
+
     double feedback[2] {}; // the loop's previous output, left (or mono) and right
 
 private:

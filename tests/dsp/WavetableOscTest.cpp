@@ -3,6 +3,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -187,4 +188,37 @@ TEST (WavetableOsc, OnlyRecalculateAndThePhaseStateChangeTheOutput)
     EXPECT_EQ (b->getAmplitude(), 1.0f);
     for (int k = 0; k < 10; ++k)
         ASSERT_EQ (b->nextSample(), 0.5f);
+}
+
+// The run form must give the single steps' values: while a glide runs (it
+// steps per sample), after it, across the table's wrap and with a target
+// changed between runs.
+TEST (WavetableOsc, RunsOfSamplesEqualSingleSteps)
+{
+    WavetableSineOsc run, single;
+    for (auto* osc : { &run, &single })
+    {
+        prepare (*osc, 48000.0f, 3.0f);
+        osc->setFrequency (4700.0f); // about 100 entries a step: the table wraps often
+        osc->recalculate();
+    }
+
+    std::vector<float> values (64);
+    for (int block = 0; block < 200; ++block)
+    {
+        if (block == 120)
+            for (auto* osc : { &run, &single })
+            {
+                osc->setFrequency (7.0f);
+                osc->recalculate();
+            }
+        const int n = 1 + (block * 37) % 64;
+        run.nextSamples (values.data(), n);
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ (values[(size_t) i], single.nextSample()) << "block " << block << ", sample " << i;
+        ASSERT_EQ (run.getRunningPhase(), single.getRunningPhase()) << "block " << block;
+    }
+    // The runs went on past the glide (which ends near, not exactly at, its target).
+    EXPECT_NEAR (run.getCurrentIncrement(), run.getTargetIncrement(), 0.05f * run.getTargetIncrement());
+    EXPECT_GT (run.getGlideLength(), 0);
 }

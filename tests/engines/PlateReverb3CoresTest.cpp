@@ -1,0 +1,129 @@
+#include "engines/PlateReverb3.h"
+#include "support/EngineTestSupport.h"
+#include <gtest/gtest.h>
+#include <memory>
+#include <set>
+
+using namespace EngineTestSupport;
+
+namespace
+{
+struct Form
+{
+    const char* name;
+    float stereoOn;
+    bool mono;     // every block mono
+    bool mixForms; // every third block mono
+    bool toggle;   // StereoOn flipped now and then, which clears the tank
+};
+
+/** Renders noise through a prepared plate in blocks of changing length
+    (including 1, one past a run and a prime), with Reverb and Tone automated
+    between blocks; both channels one after the other. */
+std::vector<float> render (PlateReverb3& e, float fs, const Form& form)
+{
+    Settings s;
+    s.stereoOn = form.stereoOn;
+    s.reverb = 0.8f;
+    s.dryLevel = 0.3f;
+    prepare (e, fs, 512, s);
+
+    const int length = std::max ((int) (fs * 0.25f), 4000);
+    auto left = noise (length, 21u, 0.7f), right = noise (length, 22u, 0.7f);
+    static constexpr int blockSizes[] = { 512, 37, 1, 200, 129, 64, 65 };
+    int block = 0;
+    for (int pos = 0; pos < length; ++block)
+    {
+        const int n = std::min (blockSizes[block % 7], length - pos);
+        if (block % 5 == 4)
+        {
+            e.setParameter (2, (float) (block % 11) / 10.0f);
+            e.parameterChanged (2);
+            e.setParameter (3, (float) (block % 7) / 6.0f);
+            e.parameterChanged (3);
+        }
+        if (form.toggle && block % 9 == 8)
+        {
+            e.setParameter (1, e.isStereoOn() ? 0.0f : 1.0f);
+            e.parameterChanged (1);
+        }
+        if (form.mono || (form.mixForms && block % 3 == 1))
+            e.processMono (left.data() + pos, n);
+        else
+            e.processStereo (left.data() + pos, right.data() + pos, n);
+        pos += n;
+    }
+    if (! form.mono)
+        left.insert (left.end(), right.begin(), right.end());
+    return left;
+}
+
+/** What the blocks report about their last step must agree too. */
+void expectSameBlockState (const PlateReverb3& a, const PlateReverb3& b)
+{
+    for (int k = 0; k < 4; ++k)
+    {
+        EXPECT_EQ (a.getModAllpass (k).getWriteIndex(), b.getModAllpass (k).getWriteIndex()) << k;
+        EXPECT_EQ (a.getModAllpass (k).getReadPosition(), b.getModAllpass (k).getReadPosition()) << k;
+        EXPECT_EQ (a.getModAllpass (k).getLastDelayed(), b.getModAllpass (k).getLastDelayed()) << k;
+        EXPECT_EQ (a.getModAllpass (k).getLastOutput(), b.getModAllpass (k).getLastOutput()) << k;
+        EXPECT_EQ (a.getTankDelay (k).getWriteIndex(), b.getTankDelay (k).getWriteIndex()) << k;
+        EXPECT_EQ (a.getTankDelay (k).getLastRead(), b.getTankDelay (k).getLastRead()) << k;
+    }
+    for (int k = 0; k < 8; ++k)
+    {
+        EXPECT_EQ (a.getTankAllpass (k).getWriteIndex(), b.getTankAllpass (k).getWriteIndex()) << k;
+        EXPECT_EQ (a.getTankAllpass (k).getLastDelayed(), b.getTankAllpass (k).getLastDelayed()) << k;
+        EXPECT_EQ (a.getTankAllpass (k).getLastOutput(), b.getTankAllpass (k).getLastOutput()) << k;
+    }
+}
+} // namespace
+
+// The tank runs stage by stage over runs of samples, two samples per vector;
+// the per-sample order is the plain form of the same arithmetic. They must
+// agree bit for bit at every rate (every chirp decimation factor; below about
+// 2000 Hz the shortest tank delay, not the chunk, limits a run, and at 300 Hz
+// the tank is too small for runs), in every form, with the oscillators
+// modulating, across block edges, parameter changes and the tank clearing of
+// a StereoOn change.
+TEST (PlateReverb3Cores, RunByRunTankMatchesThePerSampleTankBitForBit)
+{
+    const Form forms[] = {
+        { "StereoOn off", 0.0f, false, false, false }, { "StereoOn on", 1.0f, false, false, false },
+        { "mono", 0.0f, true, false, false },          { "mono blocks between", 1.0f, false, true, false },
+        { "StereoOn toggled", 0.0f, false, false, true },
+    };
+
+    std::set<int> factors;
+    for (float fs : { 300.0f, 1000.0f, 32000.0f, 44100.0f, 48000.0f, 96000.0f, 192000.0f })
+        for (const auto& form : forms)
+        {
+            SCOPED_TRACE (testing::Message() << fs << " Hz, " << form.name);
+            auto runs = std::make_unique<PlateReverb3>();
+            auto plain = std::make_unique<PlateReverb3>();
+            plain->setPerSampleTank (true);
+
+            const auto a = render (*runs, fs, form);
+            const auto b = render (*plain, fs, form);
+            ASSERT_EQ (a.size(), b.size());
+            long mismatch = -1;
+            for (size_t i = 0; i < a.size() && mismatch < 0; ++i)
+                if (a[i] != b[i])
+                    mismatch = (long) i;
+            EXPECT_EQ (mismatch, -1);
+            EXPECT_GT (peak (a), 0.1f);
+            expectSameBlockState (*runs, *plain);
+            factors.insert (runs->getDecimationFactor());
+        }
+    EXPECT_EQ (factors, (std::set<int> { 1, 2, 4, 8 }));
+
+    // The rates above do take both run limits and the per-sample fallback.
+    auto plate = std::make_unique<PlateReverb3>();
+    plate->setSampleRate (1000.0f);
+    EXPECT_GT (plate->getRunLength(), 1);
+    EXPECT_EQ (plate->getRunLength(), plate->getTankDelay (0).getLength());
+    plate->setSampleRate (300.0f);
+    EXPECT_EQ (plate->getRunLength(), 0);
+    plate->setSampleRate (48000.0f);
+    EXPECT_EQ (plate->getRunLength(), 64);
+}
