@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DoublePair.h"
+#include "TankRunReadPoints.h"
 
 /** Runs of samples through a tank's blocks, one channel at a time, two
     consecutive samples per vector. Within a run no step of a block depends on
@@ -13,15 +14,6 @@
     the memories, positions and wrap-around. */
 namespace TankRunKernels
 {
-    /** A modulated allpass's read points over a run, as found by its findReadPoints. */
-    struct ReadPoints
-    {
-        const int* index;
-        const int* nextIndex;
-        const double* frac;
-        const double* rest; // 1 - frac
-    };
-
     /** One tank stage over n samples whose write slots are contiguous in all
         three allpass memories (no wrap inside): in[i] = d * heard[i] + feed[i]
         goes through the modulated allpass (reading modMemory at the read

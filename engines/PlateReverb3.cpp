@@ -40,12 +40,16 @@ void PlateReverb3::setLengths (float b)
     // allpass that never reads the slot written one step before (two samples
     // are computed side by side); the tiny tanks of very low rates run per sample.
     runLength = chunkSize;
+    wideRuns = true;
     for (int k = 0; k < numStages; ++k)
     {
         runLength = std::min (runLength, tankDelays[k].getLength());
         if (modAllpasses[k].getDepth() + 2 >= modAllpasses[k].getLength())
             runLength = 0;
+        if (modAllpasses[k].getDepth() + 4 >= modAllpasses[k].getLength())
+            wideRuns = false;
     }
+    wideRuns = wideRuns && runLength > 0;
 }
 
 void PlateReverb3::reset()

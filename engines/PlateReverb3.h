@@ -53,6 +53,9 @@ public:
     /** The longest run the tank takes stage by stage at this rate (0: it runs per sample). */
     int getRunLength() const noexcept { return runLength; }
 
+    /** Whether the runs may go four samples at a time (where the processor has the kernels). */
+    bool hasWideRuns() const noexcept { return wideRuns; }
+
     // Read-outs of the rate setup, for tests.
     const DelayingAllpassFilterS& getDiffuser (int i) const noexcept { return diffusers[i]; }
     const ModDelayingAllpassFilterS& getModAllpass (int i) const noexcept { return modAllpasses[i]; }
@@ -106,10 +109,10 @@ private:
     template <int lanes, int tapSets>
     void runTank (int len, double d, double (&p)[2]) noexcept;
     template <int lanes>
-    void runStages (int len, double d) noexcept;
+    void runStages (int len, double d, bool wide) noexcept;
     template <int lanes>
     void runTone (int len) noexcept;
-    void addTapRun (int k, int lane, int distance, double weight, int len, double* sums) const noexcept;
+    void addTapRun (int k, int lane, int distance, double weight, int len, double* sums, bool wide) const noexcept;
     bool runsTank() const noexcept { return runLength > 0 && ! perSampleTank.load (std::memory_order_relaxed); }
 
     OnePoleV2 inputFilter;
@@ -137,6 +140,7 @@ private:
     // than chunkSize nor than the shortest tank delay, so every delay output
     // of a run was written before it.
     int runLength = 0;
+    bool wideRuns = false; // four samples side by side also keep every modulated read out of the run
     alignas (16) double feedLanes[2][chunkSize] {};
     alignas (16) double heardFirst[2][chunkSize] {}; // what stage 0 hears: the last delay, one sample later
     alignas (16) double delayOut[numStages][2][chunkSize] {};

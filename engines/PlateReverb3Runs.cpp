@@ -1,5 +1,7 @@
 #include "PlateReverb3.h"
+#include "../dsp/CpuFeatures.h"
 #include "../dsp/TankRunKernels.h"
+#include "../dsp/TankRunKernelsAvx.h"
 #include <algorithm>
 #include <cstring>
 
@@ -28,11 +30,28 @@ namespace
         std::memcpy (memory + from, in, sizeof (double) * (size_t) first);
         std::memcpy (memory, in + first, sizeof (double) * (size_t) (n - first));
     }
+
+    // The four-sample kernels where the processor has them, else the
+    // two-sample ones; both give the same values.
+    void addWeighted (bool wide, double* sums, const double* values, int n, double weight) noexcept
+    {
+       #if SOLMIRA_USE_AVX_KERNELS
+        if (wide)
+            return TankRunKernelsAvx::addWeighted (sums, values, n, weight);
+       #else
+        juce::ignoreUnused (wide);
+       #endif
+        TankRunKernels::addWeighted (sums, values, n, weight);
+    }
 } // namespace
 
 template <int lanes>
-void PlateReverb3::runStages (int len, double d) noexcept
+void PlateReverb3::runStages (int len, double d, bool wide) noexcept
 {
+   #if ! SOLMIRA_USE_AVX_KERNELS
+    juce::ignoreUnused (wide);
+   #endif
+
     for (int k = 0; k < numStages; ++k)
     {
         auto& mod = modAllpasses[k];
@@ -58,9 +77,16 @@ void PlateReverb3::runStages (int len, double d) noexcept
             {
                 const int n = std::min ({ len - i, modSize - wm, firstSize - w1, secondSize - w2 });
                 const TankRunKernels::ReadPoints points { readIndex[k] + i, readNext[k] + i, readFrac[k] + i, readRest[k] + i };
-                TankRunKernels::stageStretch (heard + i, feedLanes[c] + i, d, stageOut[k][c] + i, n,
-                                              modData, modData + wm, points, mod.getGainValue(),
-                                              firstData + w1, first.getGainValue(), secondData + w2, second.getGainValue(), last);
+               #if SOLMIRA_USE_AVX_KERNELS
+                if (wide)
+                    TankRunKernelsAvx::stageStretch (heard + i, feedLanes[c] + i, d, stageOut[k][c] + i, n,
+                                                     modData, modData + wm, points, mod.getGainValue(),
+                                                     firstData + w1, first.getGainValue(), secondData + w2, second.getGainValue(), last);
+                else
+               #endif
+                    TankRunKernels::stageStretch (heard + i, feedLanes[c] + i, d, stageOut[k][c] + i, n,
+                                                  modData, modData + wm, points, mod.getGainValue(),
+                                                  firstData + w1, first.getGainValue(), secondData + w2, second.getGainValue(), last);
                 i += n;
                 wm = wm + n == modSize ? 0 : wm + n;
                 w1 = w1 + n == firstSize ? 0 : w1 + n;
@@ -112,7 +138,7 @@ void PlateReverb3::runTone (int len) noexcept
 // Adds weight times the tap at `distance` of delay k's lane to sums[i], for
 // each step i of the run, the tap read right after step i's write: the input
 // of step i + 1 - age, one held before the run or one of the run's own.
-void PlateReverb3::addTapRun (int k, int lane, int distance, double weight, int len, double* sums) const noexcept
+void PlateReverb3::addTapRun (int k, int lane, int distance, double weight, int len, double* sums, bool wide) const noexcept
 {
     const auto& memory = tankDelays[k].getMemory();
     const int size = memory.size();
@@ -125,11 +151,11 @@ void PlateReverb3::addTapRun (int k, int lane, int distance, double weight, int 
         if (from < 0)
             from += size;
         const int first = std::min (held, size - from);
-        TankRunKernels::addWeighted (sums, data + from, first, weight);
-        TankRunKernels::addWeighted (sums + first, data, held - first, weight);
+        addWeighted (wide, sums, data + from, first, weight);
+        addWeighted (wide, sums + first, data, held - first, weight);
     }
     if (held < len)
-        TankRunKernels::addWeighted (sums + held, stageOut[k][lane], len - held, weight);
+        addWeighted (wide, sums + held, stageOut[k][lane], len - held, weight);
 }
 
 // The feed in chunkRows, the tap sums out in wetLanes (lane c's, or with two
@@ -163,7 +189,8 @@ void PlateReverb3::runTank (int len, double d, double (&p)[2]) noexcept
         std::memcpy (heardFirst[c] + 1, delayOut[numStages - 1][c], sizeof (double) * (size_t) (len - 1));
     }
 
-    runStages<lanes> (len, d);
+    const bool wide = wideRuns && CpuFeatures::useAvx();
+    runStages<lanes> (len, d, wide);
     runTone<lanes> (len);
 
     // The output taps in stage order, then the delays' inputs.
@@ -174,7 +201,7 @@ void PlateReverb3::runTank (int len, double d, double (&p)[2]) noexcept
         for (int s = 0; s < sums; ++s)
         {
             const int j = k + (tapSets == 2 ? s * numStages : 0);
-            addTapRun (k, lanes == 2 ? s : 0, tapOffsets[j], tapWeights[j], len, wetLanes[s]);
+            addTapRun (k, lanes == 2 ? s : 0, tapOffsets[j], tapWeights[j], len, wetLanes[s], wide);
         }
 
     for (int k = 0; k < numStages; ++k)

@@ -1,3 +1,4 @@
+#include "dsp/CpuFeatures.h"
 #include "engines/PlateReverb3.h"
 #include "support/EngineTestSupport.h"
 #include <gtest/gtest.h>
@@ -58,6 +59,21 @@ std::vector<float> render (PlateReverb3& e, float fs, const Form& form)
     return left;
 }
 
+/** The first sample at which a and b differ, or -1. */
+long firstMismatch (const std::vector<float>& a, const std::vector<float>& b)
+{
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (a[i] != b[i])
+            return (long) i;
+    return -1;
+}
+
+const Form allForms[] = {
+    { "StereoOn off", 0.0f, false, false, false }, { "StereoOn on", 1.0f, false, false, false },
+    { "mono", 0.0f, true, false, false },          { "mono blocks between", 1.0f, false, true, false },
+    { "StereoOn toggled", 0.0f, false, false, true },
+};
+
 /** What the blocks report about their last step must agree too. */
 void expectSameBlockState (const PlateReverb3& a, const PlateReverb3& b)
 {
@@ -88,15 +104,9 @@ void expectSameBlockState (const PlateReverb3& a, const PlateReverb3& b)
 // a StereoOn change.
 TEST (PlateReverb3Cores, RunByRunTankMatchesThePerSampleTankBitForBit)
 {
-    const Form forms[] = {
-        { "StereoOn off", 0.0f, false, false, false }, { "StereoOn on", 1.0f, false, false, false },
-        { "mono", 0.0f, true, false, false },          { "mono blocks between", 1.0f, false, true, false },
-        { "StereoOn toggled", 0.0f, false, false, true },
-    };
-
     std::set<int> factors;
     for (float fs : { 300.0f, 1000.0f, 32000.0f, 44100.0f, 48000.0f, 96000.0f, 192000.0f })
-        for (const auto& form : forms)
+        for (const auto& form : allForms)
         {
             SCOPED_TRACE (testing::Message() << fs << " Hz, " << form.name);
             auto runs = std::make_unique<PlateReverb3>();
@@ -106,11 +116,7 @@ TEST (PlateReverb3Cores, RunByRunTankMatchesThePerSampleTankBitForBit)
             const auto a = render (*runs, fs, form);
             const auto b = render (*plain, fs, form);
             ASSERT_EQ (a.size(), b.size());
-            long mismatch = -1;
-            for (size_t i = 0; i < a.size() && mismatch < 0; ++i)
-                if (a[i] != b[i])
-                    mismatch = (long) i;
-            EXPECT_EQ (mismatch, -1);
+            EXPECT_EQ (firstMismatch (a, b), -1);
             EXPECT_GT (peak (a), 0.1f);
             expectSameBlockState (*runs, *plain);
             factors.insert (runs->getDecimationFactor());
@@ -126,4 +132,33 @@ TEST (PlateReverb3Cores, RunByRunTankMatchesThePerSampleTankBitForBit)
     EXPECT_EQ (plate->getRunLength(), 0);
     plate->setSampleRate (48000.0f);
     EXPECT_EQ (plate->getRunLength(), 64);
+}
+
+// Where the processor runs AVX, the runs go four samples per vector; the
+// two-sample kernels stay for other processors and are the reference, so the
+// plate must render the same with either, in every form and at rates of every
+// chirp decimation factor.
+TEST (PlateReverb3Cores, FourSampleRunsMatchTwoSampleRunsBitForBit)
+{
+    if (! CpuFeatures::cpuHasAvx())
+        GTEST_SKIP() << "no AVX kernels here";
+
+    for (float fs : { 1000.0f, 44100.0f, 96000.0f, 192000.0f })
+        for (const auto& form : allForms)
+        {
+            SCOPED_TRACE (testing::Message() << fs << " Hz, " << form.name);
+            auto wide = std::make_unique<PlateReverb3>();
+            auto narrow = std::make_unique<PlateReverb3>();
+            const auto a = render (*wide, fs, form);
+            EXPECT_TRUE (wide->hasWideRuns());
+            std::vector<float> b;
+            {
+                const CpuFeatures::ScopedBaseline baseline;
+                b = render (*narrow, fs, form);
+            }
+            ASSERT_EQ (a.size(), b.size());
+            EXPECT_EQ (firstMismatch (a, b), -1);
+            EXPECT_GT (peak (a), 0.1f);
+            expectSameBlockState (*wide, *narrow);
+        }
 }

@@ -1,0 +1,100 @@
+#include "TankRunKernelsAvx.h"
+
+#include <immintrin.h>
+
+// Built with the AVX flag: only intrinsics and plain declarations here.
+
+namespace
+{
+    /** One step of a tank stage at sample i, as the two-sample kernel's single step. */
+    void stageStep (const double* heard, const double* feed, double d, double* out, int i,
+                    const double* modMemory, double* modSlots, TankRunKernels::ReadPoints r, double gm,
+                    double* slots1, double g1, double* slots2, double g2, double (&last)[6]) noexcept
+    {
+        const double x = d * heard[i] + feed[i];
+        const double v = r.rest[i] * modMemory[r.index[i]] + r.frac[i] * modMemory[r.nextIndex[i]];
+        const double t = x - gm * v;
+        modSlots[i] = t;
+        const double y = gm * t + v;
+
+        const double v1 = slots1[i];
+        const double t1 = y - g1 * v1;
+        slots1[i] = t1;
+        const double y1 = g1 * t1 + v1;
+
+        const double v2 = slots2[i];
+        const double t2 = y1 - g2 * v2;
+        slots2[i] = t2;
+        const double y2 = g2 * t2 + v2;
+        out[i] = y2;
+        const double lastValues[6] = { v, y, v1, y1, v2, y2 };
+        for (int j = 0; j < 6; ++j)
+            last[j] = lastValues[j];
+    }
+
+    double topLane (__m256d x) noexcept
+    {
+        return _mm_cvtsd_f64 (_mm_unpackhi_pd (_mm256_extractf128_pd (x, 1), _mm256_extractf128_pd (x, 1)));
+    }
+
+    /** memory[index[0..3]] in lanes 0..3 (AVX has no gather). */
+    __m256d pick (const double* memory, const int* index) noexcept
+    {
+        return _mm256_set_pd (memory[index[3]], memory[index[2]], memory[index[1]], memory[index[0]]);
+    }
+} // namespace
+
+namespace TankRunKernelsAvx
+{
+void stageStretch (const double* heard, const double* feed, double d, double* out, int n,
+                   const double* modMemory, double* modSlots, TankRunKernels::ReadPoints r, double gm,
+                   double* slots1, double g1, double* slots2, double g2, double (&last)[6]) noexcept
+{
+    const __m256d d4 = _mm256_set1_pd (d), gm4 = _mm256_set1_pd (gm);
+    const __m256d g14 = _mm256_set1_pd (g1), g24 = _mm256_set1_pd (g2);
+
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m256d x = _mm256_add_pd (_mm256_mul_pd (d4, _mm256_loadu_pd (heard + i)), _mm256_loadu_pd (feed + i));
+        const __m256d a = pick (modMemory, r.index + i);
+        const __m256d b = pick (modMemory, r.nextIndex + i);
+        const __m256d v = _mm256_add_pd (_mm256_mul_pd (_mm256_loadu_pd (r.rest + i), a),
+                                         _mm256_mul_pd (_mm256_loadu_pd (r.frac + i), b));
+        const __m256d t = _mm256_sub_pd (x, _mm256_mul_pd (gm4, v));
+        _mm256_storeu_pd (modSlots + i, t);
+        const __m256d y = _mm256_add_pd (_mm256_mul_pd (gm4, t), v);
+
+        const __m256d v1 = _mm256_loadu_pd (slots1 + i);
+        const __m256d t1 = _mm256_sub_pd (y, _mm256_mul_pd (g14, v1));
+        _mm256_storeu_pd (slots1 + i, t1);
+        const __m256d y1 = _mm256_add_pd (_mm256_mul_pd (g14, t1), v1);
+
+        const __m256d v2 = _mm256_loadu_pd (slots2 + i);
+        const __m256d t2 = _mm256_sub_pd (y1, _mm256_mul_pd (g24, v2));
+        _mm256_storeu_pd (slots2 + i, t2);
+        const __m256d y2 = _mm256_add_pd (_mm256_mul_pd (g24, t2), v2);
+        _mm256_storeu_pd (out + i, y2);
+
+        if (i + 4 == n)
+        {
+            const double lastValues[6] = { topLane (v), topLane (y), topLane (v1), topLane (y1), topLane (v2), topLane (y2) };
+            for (int j = 0; j < 6; ++j)
+                last[j] = lastValues[j];
+        }
+    }
+
+    for (; i < n; ++i)
+        stageStep (heard, feed, d, out, i, modMemory, modSlots, r, gm, slots1, g1, slots2, g2, last);
+}
+
+void addWeighted (double* sums, const double* values, int n, double weight) noexcept
+{
+    const __m256d w = _mm256_set1_pd (weight);
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        _mm256_storeu_pd (sums + i, _mm256_add_pd (_mm256_loadu_pd (sums + i), _mm256_mul_pd (w, _mm256_loadu_pd (values + i))));
+    for (; i < n; ++i)
+        sums[i] = sums[i] + weight * values[i];
+}
+} // namespace TankRunKernelsAvx
