@@ -88,6 +88,29 @@ void stageStretch (const double* heard, const double* feed, double d, double* ou
         stageStep (heard, feed, d, out, i, modMemory, modSlots, r, gm, slots1, g1, slots2, g2, last);
 }
 
+void allpassStretch (double* slots, double* x, int n, double g, double& lastDelayed) noexcept
+{
+    const __m256d g4 = _mm256_set1_pd (g);
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m256d v = _mm256_loadu_pd (slots + i);
+        const __m256d t = _mm256_sub_pd (_mm256_loadu_pd (x + i), _mm256_mul_pd (g4, v));
+        _mm256_storeu_pd (slots + i, t);
+        _mm256_storeu_pd (x + i, _mm256_add_pd (_mm256_mul_pd (g4, t), v));
+        if (i + 4 == n)
+            lastDelayed = topLane (v);
+    }
+    for (; i < n; ++i)
+    {
+        const double v = slots[i];
+        const double t = x[i] - g * v;
+        slots[i] = t;
+        x[i] = g * t + v;
+        lastDelayed = v;
+    }
+}
+
 void addWeighted (double* sums, const double* values, int n, double weight) noexcept
 {
     const __m256d w = _mm256_set1_pd (weight);

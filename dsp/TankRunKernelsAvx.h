@@ -18,6 +18,9 @@ namespace TankRunKernelsAvx
                        const double* modMemory, double* modSlots, TankRunKernels::ReadPoints r, double gm,
                        double* slots1, double g1, double* slots2, double g2, double (&last)[6]) noexcept;
 
+    /** TankRunKernels::allpassStretch. */
+    void allpassStretch (double* slots, double* x, int n, double g, double& lastDelayed) noexcept;
+
     /** TankRunKernels::addWeighted. */
     void addWeighted (double* sums, const double* values, int n, double weight) noexcept;
 } // namespace TankRunKernelsAvx

@@ -123,6 +123,8 @@ void PlateReverb3::runInputChain (int len) noexcept
     if (len > 0)
         decimationCounter = ((counter + len - 1) & decimationMask) + 1;
 
+    constexpr int lanes = std::is_same_v<V, SamplePair> ? 2 : 1;
+    const bool perSample = perSampleTank.load (std::memory_order_relaxed);
     const double gain = (double) decimationFactor;
     for (int i = 0, next = first; i < len; ++i)
     {
@@ -137,10 +139,13 @@ void PlateReverb3::runInputChain (int len) noexcept
 
         V s = loadRow<V> (chunkRows[i]) + low;
         SampleLanes::highpass (inputFilter, s);
-        for (auto& f : diffusers)
-            SampleLanes::pass (f, s);
+        if (perSample)
+            for (auto& f : diffusers)
+                SampleLanes::pass (f, s);
         storeRow (s, chunkRows[i]);
     }
+    if (! perSample)
+        runDiffusers<lanes> (len);
 }
 
 template <typename V>

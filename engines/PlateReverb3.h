@@ -46,8 +46,8 @@ public:
     static constexpr float chirpCoefficient = -0.85f;
     static constexpr float crossoverHz = 10000.0f;
 
-    /** Runs the tank one sample at a time through all four stages, the plain
-        order the run-by-run tank must match bit for bit; for tests. */
+    /** Runs the input diffusers and the tank one sample at a time, the
+        plain order the run-by-run forms must match bit for bit; for tests. */
     void setPerSampleTank (bool shouldUse) noexcept { perSampleTank.store (shouldUse, std::memory_order_relaxed); }
 
     /** The longest run the tank takes stage by stage at this rate (0: it runs per sample). */
@@ -109,6 +109,8 @@ private:
     template <int lanes, int tapSets>
     void runTank (int len, double d, double (&p)[2]) noexcept;
     template <int lanes>
+    void runDiffusers (int len) noexcept;
+    template <int lanes>
     void runStages (int len, double d, bool wide) noexcept;
     template <int lanes>
     void runTone (int len) noexcept;
@@ -141,6 +143,7 @@ private:
     // of a run was written before it.
     int runLength = 0;
     bool wideRuns = false; // four samples side by side also keep every modulated read out of the run
+    alignas (16) double diffusedLanes[2][chunkSize] {};
     alignas (16) double feedLanes[2][chunkSize] {};
     alignas (16) double heardFirst[2][chunkSize] {}; // what stage 0 hears: the last delay, one sample later
     alignas (16) double delayOut[numStages][2][chunkSize] {};

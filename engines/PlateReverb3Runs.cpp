@@ -43,7 +43,56 @@ namespace
        #endif
         TankRunKernels::addWeighted (sums, values, n, weight);
     }
+
+    void allpassStretch (bool wide, double* slots, double* x, int n, double g, double& lastDelayed) noexcept
+    {
+       #if SOLMIRA_USE_AVX_KERNELS
+        if (wide)
+            return TankRunKernelsAvx::allpassStretch (slots, x, n, g, lastDelayed);
+       #else
+        juce::ignoreUnused (wide);
+       #endif
+        TankRunKernels::allpassStretch (slots, x, n, g, lastDelayed);
+    }
 } // namespace
+
+// The input diffusers one after the other over the chunk in chunkRows, each
+// channel on its own memory. A plain allpass reads the slot it is about to
+// write, so any stretch over which its memory does not wrap can go at once.
+template <int lanes>
+void PlateReverb3::runDiffusers (int len) noexcept
+{
+    if (len <= 0)
+        return;
+    const bool wide = CpuFeatures::useAvx();
+    for (int c = 0; c < lanes; ++c)
+        for (int i = 0; i < len; ++i)
+            diffusedLanes[c][i] = chunkRows[i][c];
+
+    for (auto& f : diffusers)
+    {
+        auto& memory = f.getMemory();
+        const int size = memory.size();
+        double lastDelayed = 0.0;
+        for (int c = 0; c < lanes; ++c)
+            for (int i = 0, w = memory.position(); i < len;)
+            {
+                const int n = std::min (len - i, size - w);
+                allpassStretch (wide, memory.data (c) + w, diffusedLanes[c] + i, n, f.getGainValue(), lastDelayed);
+                i += n;
+                w = w + n == size ? 0 : w + n;
+            }
+        memory.advanceBy (len);
+        f.setLastStep (lastDelayed, diffusedLanes[lanes - 1][len - 1]);
+    }
+
+    for (int c = 0; c < lanes; ++c)
+        for (int i = 0; i < len; ++i)
+            chunkRows[i][c] = diffusedLanes[c][i];
+}
+
+template void PlateReverb3::runDiffusers<1> (int) noexcept;
+template void PlateReverb3::runDiffusers<2> (int) noexcept;
 
 template <int lanes>
 void PlateReverb3::runStages (int len, double d, bool wide) noexcept

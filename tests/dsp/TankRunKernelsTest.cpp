@@ -92,6 +92,13 @@ TEST (TankRunKernels, FourSampleKernelsMatchTheTwoSampleKernelsBitForBit)
         TankRunKernels::addWeighted (sumsA.data() + from, a.feed.data(), n - from, 1.2);
         TankRunKernelsAvx::addWeighted (sumsB.data() + from, b.feed.data(), n - from, 1.2);
         EXPECT_EQ (sumsA, sumsB);
+
+        double lastA = 0.0, lastB = 0.0;
+        TankRunKernels::allpassStretch (a.slots1.data(), a.feed.data(), n, 0.65, lastA);
+        TankRunKernelsAvx::allpassStretch (b.slots1.data(), b.feed.data(), n, 0.65, lastB);
+        EXPECT_EQ (a.slots1, b.slots1);
+        EXPECT_EQ (a.feed, b.feed);
+        EXPECT_EQ (lastA, lastB);
     }
 #endif
 }

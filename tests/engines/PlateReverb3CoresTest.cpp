@@ -86,6 +86,12 @@ void expectSameBlockState (const PlateReverb3& a, const PlateReverb3& b)
         EXPECT_EQ (a.getTankDelay (k).getWriteIndex(), b.getTankDelay (k).getWriteIndex()) << k;
         EXPECT_EQ (a.getTankDelay (k).getLastRead(), b.getTankDelay (k).getLastRead()) << k;
     }
+    for (int k = 0; k < 4; ++k)
+    {
+        EXPECT_EQ (a.getDiffuser (k).getWriteIndex(), b.getDiffuser (k).getWriteIndex()) << k;
+        EXPECT_EQ (a.getDiffuser (k).getLastDelayed(), b.getDiffuser (k).getLastDelayed()) << k;
+        EXPECT_EQ (a.getDiffuser (k).getLastOutput(), b.getDiffuser (k).getLastOutput()) << k;
+    }
     for (int k = 0; k < 8; ++k)
     {
         EXPECT_EQ (a.getTankAllpass (k).getWriteIndex(), b.getTankAllpass (k).getWriteIndex()) << k;
@@ -95,8 +101,9 @@ void expectSameBlockState (const PlateReverb3& a, const PlateReverb3& b)
 }
 } // namespace
 
-// The tank runs stage by stage over runs of samples, two samples per vector;
-// the per-sample order is the plain form of the same arithmetic. They must
+// The input diffusers run one after the other over a chunk, and the tank
+// stage by stage over runs of samples, two samples per vector; the
+// per-sample order is the plain form of the same arithmetic. They must
 // agree bit for bit at every rate (every chirp decimation factor; below about
 // 2000 Hz the shortest tank delay, not the chunk, limits a run, and at 300 Hz
 // the tank is too small for runs), in every form, with the oscillators
