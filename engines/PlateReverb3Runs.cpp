@@ -220,8 +220,7 @@ void PlateReverb3::runTank (int len, double d, double (&p)[2]) noexcept
             feedLanes[c][i] = chunkRows[i][c];
 
     // The glide and the oscillators step once per sample, in the per-sample order.
-    for (int i = 0; i < len; ++i)
-        toneRun[i] = nextTone();
+    nextToneRun (toneRun, len);
     nextModulationRun (modRun, len);
     for (int k = 0; k < numStages; ++k)
         modAllpasses[k].findReadPoints (modRun[k], len, readIndex[k], readNext[k], readFrac[k], readRest[k]);

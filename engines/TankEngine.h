@@ -5,6 +5,8 @@
 #include "../dsp/DelayLineS.h"
 #include "../dsp/WavetableCosOsc.h"
 #include "../dsp/WavetableSineOsc.h"
+#include <algorithm>
+#include <cstring>
 
 /** Which parameter a tank engine glides per sample: Tone (its blend is heard
     per sample) or the decay (the loop gain itself, so Reverb moves smoothly). */
@@ -179,6 +181,24 @@ protected:
     {
         static_assert (Engine::design.glide == TankGlide::tone, "this engine glides the decay");
         return nextGlide();
+    }
+
+    /** nextTone for n samples. A glide that has settled (a step leaves the
+        value as it was) gives that value from then on, so the rest of the
+        run is filled without stepping; a target set meanwhile is taken at
+        the next run, as the decay is at the next block. */
+    void nextToneRun (double* out, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const float before = smoothed;
+            out[i] = nextTone();
+            if (std::memcmp (&before, &smoothed, sizeof (float)) == 0)
+            {
+                std::fill (out + i + 1, out + n, out[i]);
+                return;
+            }
+        }
     }
 
     /** The decay, one glide step on, in single precision. */
