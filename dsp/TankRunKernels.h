@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DoublePair.h"
-#include "TankRunReadPoints.h"
+#include "TankRunSteps.h"
 
 /** Runs of samples through a tank's blocks, one channel at a time, two
     consecutive samples per vector. Within a run no step of a block depends on
@@ -62,27 +62,7 @@ namespace TankRunKernels
         }
 
         if (i < n)
-        {
-            const double x = d * heard[i] + feed[i];
-            const double v = r.rest[i] * modMemory[r.index[i]] + r.frac[i] * modMemory[r.nextIndex[i]];
-            const double t = x - gm * v;
-            modSlots[i] = t;
-            const double y = gm * t + v;
-
-            const double v1 = slots1[i];
-            const double t1 = y - g1 * v1;
-            slots1[i] = t1;
-            const double y1 = g1 * t1 + v1;
-
-            const double v2 = slots2[i];
-            const double t2 = y1 - g2 * v2;
-            slots2[i] = t2;
-            const double y2 = g2 * t2 + v2;
-            out[i] = y2;
-            const double lastValues[6] = { v, y, v1, y1, v2, y2 };
-            for (int j = 0; j < 6; ++j)
-                last[j] = lastValues[j];
-        }
+            stageStep (heard, feed, d, out, i, modMemory, modSlots, r, gm, slots1, g1, slots2, g2, last);
     }
 
     /** sums[i] + weight * values[i] for n samples, each sum rounded as a single step's. */

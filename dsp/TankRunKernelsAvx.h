@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TankRunReadPoints.h"
+#include "TankRunSteps.h"
 
 /** The kernels of TankRunKernels.h with four consecutive samples per 256-bit
     vector, for processors that run AVX (CpuFeatures::useAvx()); each lane
