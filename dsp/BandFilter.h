@@ -73,13 +73,14 @@ public:
         }
     }
 
-    /** The output of the row at in and out from the N rows before them. */
+    /** The output of the row at in and out from the N rows before them; the
+        rows are 16-byte aligned. */
     template <typename T, int stride, int outStride = stride>
     forcedinline T stepRows (const double* in, const double* out) const noexcept
     {
-        using DoublePair::load;
-        return compute<T> (load<T> (in), [in] (int k) { return load<T> (in - (k + 1) * stride); },
-                           [out] (int k) { return load<T> (out - (k + 1) * outStride); });
+        using DoublePair::loadAligned;
+        return compute<T> (loadAligned<T> (in), [in] (int k) { return loadAligned<T> (in - (k + 1) * stride); },
+                           [out] (int k) { return loadAligned<T> (out - (k + 1) * outStride); });
     }
 
     /** Takes the N rows before in[0] and out[0] as the newest history. */
@@ -130,11 +131,11 @@ private:
     template <typename T>
     forcedinline T step (T x) noexcept
     {
-        using DoublePair::load;
+        using DoublePair::loadAligned;
         const int p = position[0];
         const double (*in)[2] = inputs.rows + p;
         const double (*out)[2] = outputs.rows + p;
-        const T y = compute<T> (x, [in] (int k) { return load<T> (in[k]); }, [out] (int k) { return load<T> (out[k]); });
+        const T y = compute<T> (x, [in] (int k) { return loadAligned<T> (in[k]); }, [out] (int k) { return loadAligned<T> (out[k]); });
 
         const int next = p == 0 ? N - 1 : p - 1;
         position[0] = next;
@@ -157,21 +158,21 @@ private:
     template <typename T, typename PastInput, typename PastOutput>
     forcedinline T compute (T x, PastInput in, PastOutput out) const noexcept
     {
-        using DoublePair::load;
+        using DoublePair::loadAligned;
         const double (*b)[2] = paired;
         const double (*f)[2] = paired + N / 2 + 1;
 
         // Pairs of inputs share a numerator value; the sum runs in this fixed order.
-        T s = load<T> (b[0]) * (x + in (N - 1));
+        T s = loadAligned<T> (b[0]) * (x + in (N - 1));
         for (int k = 1; k < N / 2; ++k)
-            s += load<T> (b[k]) * (in (k - 1) + in (N - 1 - k));
-        s += load<T> (b[N / 2]) * in (N / 2 - 1);
+            s += loadAligned<T> (b[k]) * (in (k - 1) + in (N - 1 - k));
+        s += loadAligned<T> (b[N / 2]) * in (N / 2 - 1);
         for (int k = 0; k < N; ++k)
-            s += load<T> (f[k]) * out (k);
+            s += loadAligned<T> (f[k]) * out (k);
 
         // Adding and removing 1e-20 flushes anything below about 1e-36 to exactly 0,
         // so a decaying tail never runs into subnormal numbers.
-        const T guard = load<T> (denormalGuard);
+        const T guard = loadAligned<T> (denormalGuard);
         return (s + guard) - guard;
     }
 

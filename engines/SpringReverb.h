@@ -128,7 +128,7 @@ private:
     /** What a core reads once per block: each lane's ring delays and signed
         feedbacks (the StereoOn form reads one spring per channel at its second
         tap and negates the other's feedback) and the decimation factors. */
-    struct BlockSettings
+    struct alignas (16) BlockSettings // the chunked core reads its lanes as pairs
     {
         int lowTap[4];
         double lowFeedback[4];
@@ -219,10 +219,10 @@ private:
         float lfoA[maxChunk], lfoB[maxChunk];
         double dry[2][maxChunk];
         int ringPosition[maxChunk];
-        Lanes lowState[maxChunk + 1];  // each low loop's feedback value entering a sample: [0] before the chunk
-        Lanes highState[maxChunk + 1]; // each high loop's, likewise
-        Lanes highValue[maxChunk + 1]; // highLoopValue after each sample: [0] before the chunk
-        Lanes upperBand[maxChunk];     // a high loop above 10 kHz, after the band's delay
+        alignas (16) Lanes lowState[maxChunk + 1];  // each low loop's feedback value entering a sample: [0] before the chunk
+        alignas (16) Lanes highState[maxChunk + 1]; // each high loop's, likewise
+        alignas (16) Lanes highValue[maxChunk + 1]; // highLoopValue after each sample: [0] before the chunk
+        alignas (16) Lanes upperBand[maxChunk];     // a high loop above 10 kHz, after the band's delay
         Column<1> highInput;           // a high loop after its highpass, into both halves of the band split
         Column<1> highBand;            // below 10 kHz, through the chirp (kept where it fired)
         Column<1> upperHalf;           // above 10 kHz, after the split's first highpass

@@ -59,7 +59,7 @@ namespace
         using Pair = DoublePair::Pair;
 
         /** Pair p of a row (stereo: spring p's left and right; mono: both springs). */
-        static Pair get (const double* row, int p) noexcept { return DoublePair::load<Pair> (row + 2 * p); }
+        static Pair get (const double* row, int p) noexcept { return DoublePair::loadAligned<Pair> (row + 2 * p); }
         static void put (double* row, int p, Pair v) noexcept { DoublePair::store (row + 2 * p, v); }
 
         static void readDelays (ChirpDelayLine& a, ChirpDelayLine& b, double* x, float lfoA, float lfoB) noexcept
