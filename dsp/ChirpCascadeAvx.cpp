@@ -230,15 +230,25 @@ int runWave (ChirpCascadeAvx::Cascade* cs, int sections, int stride, int steps) 
 template <int C, int W>
 constexpr int maxVectors = W == 2 ? 5 : 8; // stereo, mono
 
+// A wave costs about the same few cycles per iteration whatever its size up to
+// the limit (the recursion's latency), and it runs sections + steps
+// iterations: so the block is split into as few waves as the limit allows,
+// of even sizes, rather than full waves and a small one.
 template <int C, int W>
 int runAll (ChirpCascadeAvx::Cascade* cs, int sections, int count, int stride) noexcept
 {
-    constexpr int H = 4 / (C * W);
-    if (sections < H)
+    constexpr int H = 4 / (C * W), maxV = maxVectors<C, W>;
+    const int sectionLimit = sections / H; // vectors a wave may have
+    if (sectionLimit < 1)
         return 0;
-    int done = 0;
-    while (count - done >= H)
-        done += runWave<C, W, maxVectors<C, W>> (cs, sections, stride, count - done);
+    const int limit = maxV < sectionLimit ? maxV : sectionLimit;
+    int vectors = count / H, done = 0;
+    for (int waves = (vectors + limit - 1) / limit; waves > 0; --waves)
+    {
+        const int v = (vectors + waves - 1) / waves;
+        done += runWave<C, W, maxV> (cs, sections, stride, v * H);
+        vectors -= v;
+    }
     return done;
 }
 } // namespace
