@@ -1,5 +1,7 @@
 // Built with the AVX flag: include nothing that defines inline code shared
-// with other files, or the linker may keep this file's copy for everyone.
+// with other files, or the linker may keep this file's copy for everyone
+// (intrinsics, the plain header and compile-time helpers only; the
+// AvxKernelSymbols test checks that the object defines no shared symbol).
 #include "ChirpCascadeAvx.h"
 #include <immintrin.h>
 #include <utility>
