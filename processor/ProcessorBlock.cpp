@@ -94,6 +94,8 @@ void SolmiraHX2719AudioProcessor::syncEngines (bool allEngines)
         engine->prepareForPlay();
     }
 
+    // Values reach every engine, so the idle ones are stale now.
+    prepareIdleEnginesAtOnce();
     setEnginesSynced (true);
 }
 
@@ -148,7 +150,7 @@ void SolmiraHX2719AudioProcessor::processPreparedBlock (juce::AudioBuffer<float>
             crossfading.store (false, std::memory_order_relaxed);
             currentEngine.store (pendingEngine.load (std::memory_order_relaxed), std::memory_order_relaxed);
         }
-        clearIdleEngineMemories (n);
+        prepareIdleEngines (n);
         return;
     }
 
@@ -185,7 +187,7 @@ void SolmiraHX2719AudioProcessor::processPreparedBlock (juce::AudioBuffer<float>
             engines[(size_t) pendingEngine.load (std::memory_order_relaxed)]->forwardReset();
     }
 
-    clearIdleEngineMemories (n);
+    prepareIdleEngines (n);
 }
 
 void SolmiraHX2719AudioProcessor::runEngine (int index, float* left, float* right, int n, bool stereo)
