@@ -94,8 +94,11 @@ void SolmiraHX2719AudioProcessor::syncEngines (bool allEngines)
         engine->prepareForPlay();
     }
 
-    // Values reach every engine, so the idle ones are stale now.
-    prepareIdleEnginesAtOnce();
+    // A preparation leaves the idle engines stale (values, rate), and no block
+    // runs yet, so they are prepared here. A program change leaves them to the
+    // idle blocks: it holds processing suspended, and that must stay short.
+    if (allEngines)
+        prepareIdleEnginesAtOnce();
     setEnginesSynced (true);
 }
 

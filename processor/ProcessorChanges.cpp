@@ -135,8 +135,8 @@ void SolmiraHX2719AudioProcessor::prepareIdleEngines (int n) noexcept
 
 void SolmiraHX2719AudioProcessor::prepareIdleEnginesAtOnce()
 {
-    // Only engines already clean: zeroing a dirty one here would make a
-    // program change wait for it; the idle blocks see to those.
+    // Only engines already clean: zeroing a dirty one here would take long;
+    // the idle blocks see to those.
     if (! spreadMemoryClearing.load (std::memory_order_relaxed))
         return;
 
