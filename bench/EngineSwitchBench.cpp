@@ -8,11 +8,20 @@
 
 /** What a reverb-type change costs the audio thread: at 192 kHz with 64-sample
     blocks, the processor switches to the engine under test from the one before
-    it (engine order, wrapping) and back, on noise. Reported per switch:
-    "worstSwitchBlock" (the slowest block of the switch, the block that prepares
-    the incoming engine included), "medianCrossfadeBlock" (the median block while
-    two engines run) and their ratio, in seconds of the thread's CPU time (read
-    "u" as microseconds). */
+    it (engine order, wrapping) and back, on noise, in seconds of the thread's
+    CPU time (read "u" as microseconds). Counters:
+    - "medianCrossfadeBlock": the median block while two engines run;
+    - "switchBlock": the median of the block that selects the engine;
+    - "slowestBlock": each block of the switch (the selecting one first) takes
+      the median over the switches of its time, and this is the largest, so a
+      block that is slow every time shows and one the machine happened to
+      interrupt does not; "ratio" is it over the median crossfade block;
+    - "worstSwitchBlock" (and "worstSwitchBlockMax"): the median (and the
+      largest) over the switches of a switch's slowest block; on a busy
+      machine this is mostly interruptions;
+    - "medianIdleBlock" and "slowestIdleBlock": the same for the blocks while
+      the engine under test is idle before it is selected again (its memories
+      are cleared and it is prepared then), taken the same way. */
 namespace
 {
     using Processor = SolmiraHX2719AudioProcessor;
@@ -81,39 +90,67 @@ namespace
         for (int i = 0; i < 256; ++i) // a tail in the outgoing engine
             run();
 
-        std::vector<double> worst, fades;
+        std::vector<double> worst, fades, idles;
+        std::vector<std::vector<double>> switchBlocks, idleBlocks; // [block][switch]
+        auto record = [] (std::vector<std::vector<double>>& byBlock, size_t index, double seconds) {
+            if (byBlock.size() <= index)
+                byBlock.resize (index + 1);
+            byBlock[index].push_back (seconds);
+        };
+
         for (auto _ : state)
         {
             for (const int type : { target, other })
             {
                 setType (*p, type);
                 double slowest = 0.0;
-                bool first = true;
-                while (first || p->isCrossfading())
+                for (size_t block = 0; block == 0 || p->isCrossfading(); ++block)
                 {
-                    const bool fading = ! first;
                     const double seconds = run();
                     slowest = std::max (slowest, seconds);
-                    if (fading && type == target)
-                        fades.push_back (seconds);
-                    first = false;
+                    if (type == target)
+                    {
+                        record (switchBlocks, block, seconds);
+                        if (block > 0)
+                            fades.push_back (seconds);
+                    }
                 }
                 if (type == target)
                     worst.push_back (slowest);
-                for (int i = 0; i < 64; ++i) // a tail before the next switch
-                    run();
+
+                for (size_t block = 0; block < 64; ++block) // a tail before the next switch
+                {
+                    const double seconds = run();
+                    if (type == other)
+                    {
+                        record (idleBlocks, block, seconds);
+                        idles.push_back (seconds);
+                    }
+                }
             }
         }
 
-        std::sort (fades.begin(), fades.end());
-        const double median = fades.empty() ? 0.0 : fades[fades.size() / 2];
-        const double worstOfAll = worst.empty() ? 0.0 : *std::max_element (worst.begin(), worst.end());
-        std::sort (worst.begin(), worst.end());
-        const double medianWorst = worst.empty() ? 0.0 : worst[worst.size() / 2];
-        state.counters["worstSwitchBlock"] = medianWorst;
-        state.counters["worstSwitchBlockMax"] = worstOfAll;
-        state.counters["medianCrossfadeBlock"] = median;
-        state.counters["ratio"] = median > 0.0 ? medianWorst / median : 0.0;
+        auto median = [] (std::vector<double> v) {
+            std::sort (v.begin(), v.end());
+            return v.empty() ? 0.0 : v[v.size() / 2];
+        };
+        auto slowestTypical = [&median] (const std::vector<std::vector<double>>& byBlock) {
+            double slowest = 0.0;
+            for (const auto& times : byBlock)
+                slowest = std::max (slowest, median (times));
+            return slowest;
+        };
+
+        const double fade = median (fades);
+        const double slowest = slowestTypical (switchBlocks);
+        state.counters["medianCrossfadeBlock"] = fade;
+        state.counters["switchBlock"] = switchBlocks.empty() ? 0.0 : median (switchBlocks[0]);
+        state.counters["slowestBlock"] = slowest;
+        state.counters["ratio"] = fade > 0.0 ? slowest / fade : 0.0;
+        state.counters["worstSwitchBlock"] = median (worst);
+        state.counters["worstSwitchBlockMax"] = worst.empty() ? 0.0 : *std::max_element (worst.begin(), worst.end());
+        state.counters["medianIdleBlock"] = median (idles);
+        state.counters["slowestIdleBlock"] = slowestTypical (idleBlocks);
     }
 } // namespace
 

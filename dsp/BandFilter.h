@@ -47,6 +47,67 @@ public:
 
     const BandFilterCoefficients<N>& getCoefficients() const noexcept { return coefficients; }
 
+    //==============================================================================
+    // A run of samples kept by the caller in rows `stride` doubles apart, each
+    // row holding both channels (T = DoublePair::Pair) or the left one (T =
+    // double). The caller's input and output rows have N rows in front of
+    // their first sample for the history: writeHistory fills them, stepRows
+    // then computes each output from the rows alone (no bookkeeping per
+    // sample, so a loop can interleave several filters cheaply), and
+    // readHistory takes the newest N rows back before the filter is used any
+    // other way. The samples are exactly those of processStereoSample
+    // (processMonoSample for double).
+
+    /** The N newest inputs and outputs into the rows before in[0] and out[0]. */
+    template <typename T, int stride, int outStride = stride>
+    void writeHistory (double* in, double* out) noexcept
+    {
+        constexpr bool pair = sizeof (T) == sizeof (DoublePair::Pair);
+        if (pair && position[0] != position[1])
+            alignRight();
+        const int p = position[0];
+        for (int k = 0; k < N; ++k)
+        {
+            DoublePair::store (in - (k + 1) * stride, DoublePair::load<T> (inputs.rows[p + k]));
+            DoublePair::store (out - (k + 1) * outStride, DoublePair::load<T> (outputs.rows[p + k]));
+        }
+    }
+
+    /** The output of the row at in and out from the N rows before them; the
+        rows are 16-byte aligned. */
+    template <typename T, int stride, int outStride = stride>
+    forcedinline T stepRows (const double* in, const double* out) const noexcept
+    {
+        using DoublePair::loadAligned;
+        return compute<T> (loadAligned<T> (in), [in] (int k) { return loadAligned<T> (in - (k + 1) * stride); },
+                           [out] (int k) { return loadAligned<T> (out - (k + 1) * outStride); });
+    }
+
+    /** Takes the N rows before in[0] and out[0] as the newest history. */
+    template <typename T, int stride, int outStride = stride>
+    void readHistory (const double* in, const double* out) noexcept
+    {
+        constexpr bool pair = sizeof (T) == sizeof (DoublePair::Pair);
+        position[0] = 0;
+        if (pair)
+            position[1] = 0;
+        for (int k = 0; k < N; ++k)
+        {
+            const T x = DoublePair::load<T> (in - (k + 1) * stride);
+            const T y = DoublePair::load<T> (out - (k + 1) * outStride);
+            if constexpr (pair)
+            {
+                inputs.push (k, x);
+                outputs.push (k, y);
+            }
+            else
+            {
+                inputs.push (k, x, 0);
+                outputs.push (k, y, 0);
+            }
+        }
+    }
+
 private:
     /** Past inputs and outputs, newest first from the channel's position: each
         value is stored twice, N rows apart, so the N newest are always one run
@@ -70,25 +131,11 @@ private:
     template <typename T>
     forcedinline T step (T x) noexcept
     {
-        using DoublePair::load;
+        using DoublePair::loadAligned;
         const int p = position[0];
         const double (*in)[2] = inputs.rows + p;
         const double (*out)[2] = outputs.rows + p;
-        const double (*b)[2] = paired;
-        const double (*f)[2] = paired + N / 2 + 1;
-
-        // Pairs of inputs share a numerator value; the sum runs in this fixed order.
-        T s = load<T> (b[0]) * (x + load<T> (in[N - 1]));
-        for (int k = 1; k < N / 2; ++k)
-            s += load<T> (b[k]) * (load<T> (in[k - 1]) + load<T> (in[N - 1 - k]));
-        s += load<T> (b[N / 2]) * load<T> (in[N / 2 - 1]);
-        for (int k = 0; k < N; ++k)
-            s += load<T> (f[k]) * load<T> (out[k]);
-
-        // Adding and removing 1e-20 flushes anything below about 1e-36 to exactly 0,
-        // so a decaying tail never runs into subnormal numbers.
-        const T guard = load<T> (denormalGuard);
-        const T y = (s + guard) - guard;
+        const T y = compute<T> (x, [in] (int k) { return loadAligned<T> (in[k]); }, [out] (int k) { return loadAligned<T> (out[k]); });
 
         const int next = p == 0 ? N - 1 : p - 1;
         position[0] = next;
@@ -104,6 +151,29 @@ private:
             outputs.push (next, y, 0);
         }
         return y;
+    }
+
+    /** One output from input x and the past inputs and outputs, in(k) and
+        out(k) being the (k + 1)-th newest. */
+    template <typename T, typename PastInput, typename PastOutput>
+    forcedinline T compute (T x, PastInput in, PastOutput out) const noexcept
+    {
+        using DoublePair::loadAligned;
+        const double (*b)[2] = paired;
+        const double (*f)[2] = paired + N / 2 + 1;
+
+        // Pairs of inputs share a numerator value; the sum runs in this fixed order.
+        T s = loadAligned<T> (b[0]) * (x + in (N - 1));
+        for (int k = 1; k < N / 2; ++k)
+            s += loadAligned<T> (b[k]) * (in (k - 1) + in (N - 1 - k));
+        s += loadAligned<T> (b[N / 2]) * in (N / 2 - 1);
+        for (int k = 0; k < N; ++k)
+            s += loadAligned<T> (f[k]) * out (k);
+
+        // Adding and removing 1e-20 flushes anything below about 1e-36 to exactly 0,
+        // so a decaying tail never runs into subnormal numbers.
+        const T guard = loadAligned<T> (denormalGuard);
+        return (s + guard) - guard;
     }
 
     /** After mono steps the left history has moved on without the right one:

@@ -18,8 +18,7 @@ void BiquadFilter::setHighShelf (int, float hz, float newQ, float db) noexcept
 
 void BiquadFilter::reset()
 {
-    leftMemory = {};
-    rightMemory = {};
+    memory = {};
 }
 
 void BiquadFilter::initialise()

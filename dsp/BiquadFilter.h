@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DoublePair.h"
 #include "DspBase.h"
 #include "PublishedSet.h"
 
@@ -51,28 +52,40 @@ public:
     void processStereoSample (double& left, double& right) noexcept override
     {
         const auto& c = coefficients.read();
-        left = step (c, leftMemory, left);
-        right = step (c, rightMemory, right);
+        left = step (c, 0, left);
+        right = step (c, 1, right);
     }
 
     void processMonoSample (double& sample) noexcept override
     {
-        sample = step (coefficients.read(), leftMemory, sample);
+        sample = step (coefficients.read(), 0, sample);
+    }
+
+    /** processStereoSample with both channels in one value. */
+    DoublePair::Pair processPair (DoublePair::Pair x) noexcept
+    {
+        return step (coefficients.read(), 0, x);
     }
 
 private:
+    /** Each value's channels side by side, so both step as one pair. */
     struct Memory
     {
-        double y1 = 0.0, y2 = 0.0, x1 = 0.0, x2 = 0.0;
+        double y1[2] {}, y2[2] {}, x1[2] {}, x2[2] {};
     };
 
-    static double step (const Coefficients& c, Memory& m, double x) noexcept
+    // T is double (channel `lane`) or DoublePair::Pair (both, from lane 0).
+    template <typename T>
+    T step (const Coefficients& c, int lane, T x) noexcept
     {
-        const double y = c.b0 * x + c.b1 * m.x1 + c.b2 * m.x2 - c.a1 * m.y1 - c.a2 * m.y2;
-        m.x2 = m.x1;
-        m.x1 = x;
-        m.y2 = m.y1;
-        m.y1 = y;
+        using DoublePair::load;
+        Memory& m = memory;
+        const T y = c.b0 * x + c.b1 * load<T> (m.x1 + lane) + c.b2 * load<T> (m.x2 + lane)
+                    - c.a1 * load<T> (m.y1 + lane) - c.a2 * load<T> (m.y2 + lane);
+        DoublePair::store (m.x2 + lane, load<T> (m.x1 + lane));
+        DoublePair::store (m.x1 + lane, x);
+        DoublePair::store (m.y2 + lane, load<T> (m.y1 + lane));
+        DoublePair::store (m.y1 + lane, y);
         return y;
     }
 
@@ -83,5 +96,5 @@ private:
     float q = 0.707f;
     float gainDb = 0.0f;
     PublishedSet<Coefficients> coefficients;
-    Memory leftMemory, rightMemory;
+    Memory memory;
 };

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "BlockMemory.h"
+#include "ChirpCascadeAvx.h"
 #include "CompilerHints.h"
+#include "CpuFeatures.h"
 #include "DoublePair.h"
 #include "DspBase.h"
 #include <cstring>
@@ -22,7 +24,10 @@
     channels as the two lanes of one vector; the pair steps run two cascades
     in the same pass, and the block steps run several samples at once, each a
     section behind the one before, so the processor works on several chains
-    at once. Every lane rounds exactly as the plain scalar recursion would. */
+    at once. Every lane rounds exactly as the plain scalar recursion would.
+    Where the processor runs AVX, the block steps go through a kernel with
+    twice the lanes (ChirpCascadeAvx); the code here is the reference it
+    matches and the path everywhere else. */
 template <int MaxStages>
 class ChirpCascade : public ModuleBase
 {
@@ -281,10 +286,35 @@ private:
     static constexpr int waveSteps = 6;     // chains in flight for one cascade
     static constexpr int pairWaveSteps = 3; // for each of two (more would spill to the stack)
 
+    /** The AVX kernel's share of a block (whole groups of steps from its
+        start, none where it does not run); returns how many steps it ran. */
+    template <typename T>
+    static int runAvx (ChirpCascade& first, double* x, ChirpCascade* second, double* y, int count, int stride) noexcept
+    {
+       #if SOLMIRA_USE_AVX_KERNELS
+        if (! CpuFeatures::useAvx())
+            return 0;
+        ChirpCascadeAvx::Cascade lanes[2] = {
+            { &first.stages[0][0][0], x, first.coefficient, first.parity },
+            { second != nullptr ? &second->stages[0][0][0] : nullptr, y, second != nullptr ? second->coefficient : 0.0,
+              second != nullptr ? second->parity : 0 },
+        };
+        const int done = ChirpCascadeAvx::processBlock (lanes, second != nullptr ? 2 : 1, std::is_same_v<T, Pair>,
+                                                        first.numStages, count, stride);
+        first.parity = lanes[0].parity;
+        if (second != nullptr)
+            second->parity = lanes[1].parity;
+        return done;
+       #else
+        juce::ignoreUnused (first, x, second, y, count, stride);
+        return 0;
+       #endif
+    }
+
     template <typename T>
     static void runBlock (ChirpCascade& c, double* samples, int count, int stride) noexcept
     {
-        int s = 0;
+        int s = runAvx<T> (c, samples, nullptr, nullptr, count, stride);
         for (; s + waveSteps <= count; s += waveSteps)
         {
             Wave<T, waveSteps> w (c, samples + s * stride, stride);
@@ -309,7 +339,7 @@ private:
             return;
         }
 
-        int s = 0;
+        int s = runAvx<T> (first, x, &second, y, count, stride);
         for (; s + pairWaveSteps <= count; s += pairWaveSteps)
         {
             Wave<T, pairWaveSteps> wx (first, x + s * stride, stride), wy (second, y + s * stride, stride);

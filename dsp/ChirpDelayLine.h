@@ -81,20 +81,23 @@ public:
         of the values it stores. */
     void readModulatedStereo (double& left, double& right, float modIn) noexcept
     {
-        const int w = writeIndex & memoryMask;
-        foldBack<DoublePair::Pair> (w, 0);
-        const DoublePair::Pair out = interpolate<DoublePair::Pair> (advanceWalk (w, modIn), 0);
+        const DoublePair::Pair out = readModulated<DoublePair::Pair> (modIn);
         left = out[0];
         right = out[1];
-        writeIndex = w + 1;
     }
 
-    void readModulatedMono (double& sample, float modIn) noexcept
+    void readModulatedMono (double& sample, float modIn) noexcept { sample = readModulated<double> (modIn); }
+
+    /** The read of readModulatedStereo (T = DoublePair::Pair) or
+        readModulatedMono (T = double) as a value. */
+    template <typename T>
+    T readModulated (float modIn) noexcept
     {
         const int w = writeIndex & memoryMask;
-        foldBack<double> (w, 0);
-        sample = interpolate<double> (advanceWalk (w, modIn), 0);
+        foldBack<T> (w, 0);
+        const T out = interpolate<T> (advanceWalk (w, modIn), 0);
         writeIndex = w + 1;
+        return out;
     }
 
     /** Stores the input of the sample read `age` reads ago (1 = the last one). */

@@ -17,8 +17,7 @@ void ChirpFractionalDelay::initialise()
 void ChirpFractionalDelay::reset()
 {
     writeIndex = 0;
-    previousLeft = 0.0;
-    previousRight = 0.0;
+    previous[0] = previous[1] = 0.0;
     BlockMemory::clearUnlessClean (memory, sizeof (memory), memoryKnownClean);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BlockMemory.h"
+#include "DoublePair.h"
 #include "DspBase.h"
 #include <juce_core/juce_core.h>
 
@@ -35,16 +36,30 @@ public:
         memory[w][0] = left;
         memory[w][1] = right;
         const int r = (w - delay) & memoryMask;
-        left = allpass (memory[r][0], previousLeft);
-        right = allpass (memory[r][1], previousRight);
+        left = allpass (memory[r][0], previous[0]);
+        right = allpass (memory[r][1], previous[1]);
         writeIndex = w + 1;
+    }
+
+    /** processStereoSample with both channels in one value. */
+    DoublePair::Pair processPair (DoublePair::Pair x) noexcept
+    {
+        using DoublePair::load;
+        const int w = writeIndex & memoryMask;
+        DoublePair::store (memory[w], x);
+        const DoublePair::Pair u = load<DoublePair::Pair> (memory[(w - delay) & memoryMask]);
+        const DoublePair::Pair before = load<DoublePair::Pair> (previous);
+        const DoublePair::Pair v = u - coefficient * before;
+        DoublePair::store (previous, v);
+        writeIndex = w + 1;
+        return coefficient * v + before;
     }
 
     void processMonoSample (double& sample) noexcept override
     {
         const int w = writeIndex & memoryMask;
         memory[w][0] = sample;
-        sample = allpass (memory[(w - delay) & memoryMask][0], previousLeft);
+        sample = allpass (memory[(w - delay) & memoryMask][0], previous[0]);
         writeIndex = w + 1;
     }
 
@@ -60,10 +75,10 @@ private:
 
     int delay = 0;
     double coefficient = 0.0;
-    double memory[memorySize][2]; // [position][channel]
+    alignas (16) double memory[memorySize][2]; // [position][channel]
     bool memoryKnownClean = false;
     int writeIndex = 0;
-    double previousLeft = 0.0, previousRight = 0.0;
+    alignas (16) double previous[2] {}; // [channel]
 
     JUCE_DECLARE_NON_COPYABLE (ChirpFractionalDelay)
 };

@@ -1,6 +1,7 @@
 #include "CpuFeatures.h"
 
 #include <atomic>
+#include <cstdlib>
 
 #if SOLMIRA_USE_AVX_KERNELS && defined (_MSC_VER) && ! defined (__clang__)
  #include <immintrin.h>
@@ -35,8 +36,11 @@ bool detectAvx() noexcept
 
 // Decided once at start-up, not by a guarded local static on the audio path.
 const bool detected = detectAvx();
-std::atomic<bool> baselineForced { false };
-std::atomic<bool> avxInUse { detected };
+// Set in the environment, it turns the kernels off for the whole process (to
+// compare speeds, or to rule them out when chasing a fault in a host).
+const bool forcedByEnvironment = std::getenv ("SOLMIRA_PORTABLE_KERNELS") != nullptr;
+std::atomic<bool> baselineForced { forcedByEnvironment };
+std::atomic<bool> avxInUse { detected && ! forcedByEnvironment };
 
 void update() noexcept
 {

@@ -23,8 +23,10 @@ namespace CpuFeatures
         instructions; detected once, when the program starts. */
     bool cpuHasAvx() noexcept;
 
-    /** Whether the AVX kernels run: built, supported and not forced off. A
-        relaxed atomic read, safe on the audio thread. */
+    /** Whether the AVX kernels run: built, supported and not forced off
+        (by forceBaseline, or from the start by the environment variable
+        SOLMIRA_PORTABLE_KERNELS). A relaxed atomic read, safe on the audio
+        thread. */
     bool useAvx() noexcept;
 
     /** Forces the portable path (true) or returns to what the processor

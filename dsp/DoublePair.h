@@ -34,6 +34,7 @@ namespace DoublePair
         Pair (double first, double second) noexcept : v (_mm_set_pd (second, first)) {}
 
         static Pair splat (double x) noexcept { return Pair (_mm_set1_pd (x)); }
+        static Pair loadAligned (const double* p) noexcept { return Pair (_mm_load_pd (p)); }
 
         double operator[] (int lane) const noexcept
         {
@@ -57,6 +58,7 @@ namespace DoublePair
         Pair (double first, double second) noexcept : v (vcombine_f64 (vdup_n_f64 (first), vdup_n_f64 (second))) {}
 
         static Pair splat (double x) noexcept { return Pair (vdupq_n_f64 (x)); }
+        static Pair loadAligned (const double* p) noexcept { return Pair (vld1q_f64 (p)); }
 
         double operator[] (int lane) const noexcept
         {
@@ -76,6 +78,7 @@ namespace DoublePair
         Pair (double first, double second) noexcept : lanes { first, second } {}
 
         static Pair splat (double x) noexcept { return Pair (x, x); }
+        static Pair loadAligned (const double* p) noexcept { return Pair (p[0], p[1]); }
 
         double operator[] (int lane) const noexcept { return lanes[lane]; }
 
@@ -126,6 +129,17 @@ namespace DoublePair
 
     template <typename T>
     inline void store (double* p, T v) noexcept { std::memcpy (p, &v, sizeof (v)); }
+
+    /** load from storage that is 16-byte aligned for a Pair, which lets the
+        compiler take the value straight into an arithmetic operation. */
+    template <typename T>
+    inline T loadAligned (const double* p) noexcept
+    {
+        if constexpr (std::is_same_v<T, Pair>)
+            return Pair::loadAligned (p);
+        else
+            return *p;
+    }
 
     /** The value a coefficient takes in the lanes of T. */
     template <typename T>

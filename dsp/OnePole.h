@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DoublePair.h"
 #include "DspBase.h"
 #include "PublishedSet.h"
 
@@ -50,6 +51,16 @@ public:
     void processMonoHighpass (double& sample) noexcept
     {
         sample -= step (coefficients.read(), sample, stateLeft);
+    }
+
+    /** processStereoHighpass with both channels in one value. */
+    DoublePair::Pair processPairHighpass (DoublePair::Pair x) noexcept
+    {
+        const auto& c = coefficients.read();
+        const DoublePair::Pair y = c.b0 * x - c.a1 * DoublePair::Pair (stateLeft, stateRight);
+        stateLeft = y[0];
+        stateRight = y[1];
+        return x - y;
     }
 
     /** The set the next sample will use; call it from the processing thread. */

@@ -63,6 +63,7 @@ void ReverbEngineBase::processStereo (float* left, float* right, int n)
         return;
 
     memories.beforeProcessing (*this);
+    readiness.noteChange();
 
     if (n > maxBlockSize)
     {
@@ -93,6 +94,7 @@ void ReverbEngineBase::processMono (float* samples, int n)
         return;
 
     memories.beforeProcessing (*this);
+    readiness.noteChange();
 
     if (n > maxBlockSize)
     {
@@ -205,6 +207,7 @@ void ReverbEngineBase::setParameter (int index, float value)
         case 5: setWetGain (2.0f * value); break;
         default: break;
     }
+    readiness.noteChange();
 }
 
 void ReverbEngineBase::applyReverb (float value)
@@ -222,6 +225,7 @@ void ReverbEngineBase::parameterChanged (int index)
         case 5: wetVolume.startRamp(); break;
         default: break;
     }
+    readiness.noteChange();
 }
 
 float ReverbEngineBase::getParameter (int index)
@@ -304,6 +308,7 @@ void ReverbEngineBase::setMaxBlockSize (int n, bool reallocate)
 {
     maxBlockSize = n;
     allocateDryBuffers (n, reallocate);
+    readiness.noteChange();
 }
 
 void ReverbEngineBase::allocateDryBuffers (int n, bool)
@@ -326,6 +331,12 @@ void ReverbEngineBase::allocateDryBuffers (int n, bool)
 }
 
 void ReverbEngineBase::prepareForPlay()
+{
+    prepareNow();
+    readiness.noteChange();
+}
+
+void ReverbEngineBase::prepareNow()
 {
     if (resetsOnPrepare())
     {
@@ -392,12 +403,50 @@ void ReverbEngineBase::setSampleRate (float fs)
     sampleRate = fs;
     wetVolume.setSampleRate (fs);
     dryVolume.setSampleRate (fs);
+    // Counted before the engine's own setup that follows: rates are set
+    // only while no block runs, so nothing reads the count in between.
+    readiness.noteChange();
 }
 
 void ReverbEngineBase::resetAndInit()
 {
+    resetAndInitNow();
+    readiness.noteChange();
+}
+
+void ReverbEngineBase::resetAndInitNow()
+{
     ModuleModel::resetAndInit();
     memories.markClean (*this);
+}
+
+void ReverbEngineBase::forwardReset()
+{
+    reset();
+    readiness.noteChange();
+}
+
+void ReverbEngineBase::resetAndPrepare()
+{
+    if (readiness.take())
+        return;
+    resetAndInit();
+    prepareForPlay();
+}
+
+bool ReverbEngineBase::prepareAheadStep()
+{
+    const auto step = readiness.nextStep();
+    if (step == EngineReadiness::Step::none)
+        return false;
+
+    readiness.beginStep (step);
+    if (step == EngineReadiness::Step::reset)
+        resetAndInitNow();
+    else
+        prepareNow();
+    readiness.stepDone();
+    return true;
 }
 
 void ReverbEngineBase::initialise()

@@ -2,6 +2,7 @@
 
 #include "EngineMemories.h"
 #include "EngineOnOffState.h"
+#include "EngineReadiness.h"
 #include "EngineTools.h"
 #include "ModuleModel.h"
 #include "../dsp/SmoothVolume.h"
@@ -42,6 +43,20 @@ public:
     void initialise() override;
     void recalculate() override;
     void resetAndInit() override;
+    void forwardReset() override;
+
+    /** What a switch to this engine does to it: resetAndInit(), then
+        prepareForPlay(). Both are skipped when prepareAheadStep() has done
+        them and nothing changed the engine since, which leaves it the same. */
+    void resetAndPrepare();
+
+    /** While the engine is idle: the next step of resetAndPrepare()'s work,
+        done ahead of a switch (the reset, or the preparation after it).
+        False, doing nothing, when that work is done and still holds. The
+        reset clears what is not known clean, so call it once the memories
+        are clean for a short step. */
+    bool prepareAheadStep();
+    bool isPreparedAhead() const noexcept { return readiness.isReady(); }
 
     /** While the engine is idle (it does not process until its next reset):
         zeroes up to maxBytes more of its memories, so that reset skips them;
@@ -49,8 +64,13 @@ public:
     size_t clearMemoriesSlice (size_t maxBytes) noexcept { return memories.clearSlice (*this, maxBytes); }
     bool areMemoriesClean() const noexcept { return memories.isClean(); }
 
-    /** Off: every reset clears the memories in full, as a reference does. */
-    void setMemoryTracking (bool on) noexcept { memories.setTracking (*this, on); }
+    /** Off: every reset clears the memories in full, as a reference does,
+        and work done ahead of a switch no longer stands for its own. */
+    void setMemoryTracking (bool on) noexcept
+    {
+        memories.setTracking (*this, on);
+        readiness.noteChange();
+    }
 
     void updateOnOff();
     void setStereo (bool on);
@@ -119,6 +139,8 @@ protected:
     SmoothVolume wetVolume, dryVolume;
 
 private:
+    void resetAndInitNow();
+    void prepareNow();
     void mixFade (float* left, float* right, int n, int state) noexcept;
     void recoverFromNonFinite (float* left, float* right, int n) noexcept;
 
@@ -131,4 +153,5 @@ private:
     std::atomic<int> stereoAnnouncements { 0 };
     std::atomic<int> nonFiniteRecoveries { 0 };
     EngineMemories memories;
+    EngineReadiness readiness;
 };

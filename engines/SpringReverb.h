@@ -128,7 +128,7 @@ private:
     /** What a core reads once per block: each lane's ring delays and signed
         feedbacks (the StereoOn form reads one spring per channel at its second
         tap and negates the other's feedback) and the decimation factors. */
-    struct BlockSettings
+    struct alignas (16) BlockSettings // the chunked core reads its lanes as pairs
     {
         int lowTap[4];
         double lowFeedback[4];
@@ -204,16 +204,38 @@ private:
     struct Chunk
     {
         using Lanes = double[4];
+
+        /** Rows a band filter reads and writes over a run, with room in front
+            for its past: up to ten rows, or six taken every second row. */
+        template <int rowsPerSample, int width = 4>
+        struct Column
+        {
+            static constexpr int past = 12;
+            alignas (16) double rows[past + rowsPerSample * maxChunk][width];
+
+            double* at (int row) noexcept { return rows[past + row]; }
+        };
+
         float lfoA[maxChunk], lfoB[maxChunk];
         double dry[2][maxChunk];
         int ringPosition[maxChunk];
-        Lanes lowState[maxChunk + 1];  // each low loop's feedback value entering a sample: [0] before the chunk
-        Lanes highState[maxChunk + 1]; // each high loop's, likewise
-        Lanes highValue[maxChunk + 1]; // highLoopValue after each sample: [0] before the chunk
-        Lanes highBand[maxChunk];      // a high loop below 10 kHz, through the chirp
-        Lanes upperBand[maxChunk];     // and above
-        Lanes lowChirp[2 * maxChunk];  // a low loop through its chirp (twice per sample on the two-times path)
-        Lanes lowValue[maxChunk];      // a low loop's output
+        alignas (16) Lanes lowState[maxChunk + 1];  // each low loop's feedback value entering a sample: [0] before the chunk
+        alignas (16) Lanes highState[maxChunk + 1]; // each high loop's, likewise
+        alignas (16) Lanes highValue[maxChunk + 1]; // highLoopValue after each sample: [0] before the chunk
+        alignas (16) Lanes upperBand[maxChunk];     // a high loop above 10 kHz, after the band's delay
+        Column<1> highInput;           // a high loop after its highpass, into both halves of the band split
+        Column<1> highBand;            // below 10 kHz, through the chirp (kept where it fired)
+        Column<1> upperHalf;           // above 10 kHz, after the split's first highpass
+        Column<1> upperSplit;          // and its second
+        Column<1> highOutput;          // the chirped band after the split's second lowpass
+        Column<1> lowInput;            // a low loop after its highpass
+        Column<1> resampled;           // the two-times path's input lowpass
+        Column<2> stuffed;             // at twice the rate, every second sample zero
+        Column<2> lowChirp;            // a low loop through its chirp (twice per sample on the two-times path)
+        Column<2> interpolated;        // the two-times path's output lowpass
+        Column<1> lowValue;            // a low loop's output
+        Column<1, 2> direct;           // per channel: the low loops through the resonances
+        Column<1, 2> heard;            // and the output lowpass
     };
 
     int loopLength[numLoops] {};

@@ -1,5 +1,6 @@
 #include "SpringReverb.h"
 #include <algorithm>
+#include <type_traits>
 
 // The chunked core: the per-sample core's arithmetic, stage by stage over a
 // run of samples (see SpringReverb.h).
@@ -53,18 +54,56 @@ namespace
             }
         }
 
+        static constexpr int pairCount = stereo ? 2 : 1;
+
+        using Pair = DoublePair::Pair;
+
+        /** Pair p of a row (stereo: spring p's left and right; mono: both springs). */
+        static Pair get (const double* row, int p) noexcept { return DoublePair::loadAligned<Pair> (row + 2 * p); }
+        static void put (double* row, int p, Pair v) noexcept { DoublePair::store (row + 2 * p, v); }
+
         static void readDelays (ChirpDelayLine& a, ChirpDelayLine& b, double* x, float lfoA, float lfoB) noexcept
         {
             if constexpr (stereo)
             {
-                a.readModulatedStereo (x[0], x[1], lfoA);
-                b.readModulatedStereo (x[2], x[3], lfoB);
+                put (x, 0, a.readModulated<Pair> (lfoA));
+                put (x, 1, b.readModulated<Pair> (lfoB));
             }
             else
             {
-                a.readModulatedMono (x[0], lfoA);
-                b.readModulatedMono (x[1], lfoB);
+                const double first = a.readModulated<double> (lfoA);
+                put (x, 0, Pair (first, b.readModulated<double> (lfoB)));
             }
+        }
+
+        /** The ring's samples each lane of pair p reads, `taps` (in pair order) back from w. */
+        static Pair ring (double* const* rings, int w, const int* taps, int mask, int p) noexcept
+        {
+            const int q = 2 * p;
+            return Pair (rings[channelOf (q)][(w - taps[q]) & mask], rings[channelOf (q + 1)][(w - taps[q + 1]) & mask]);
+        }
+
+        static void bandDelays (ChirpFractionalDelay (&delays)[2], double* x) noexcept
+        {
+            if constexpr (stereo)
+            {
+                put (x, 0, delays[0].processPair (get (x, 0)));
+                put (x, 1, delays[1].processPair (get (x, 1)));
+            }
+            else
+            {
+                double first = x[0], second = x[1];
+                delays[0].processMonoSample (first);
+                delays[1].processMonoSample (second);
+                put (x, 0, Pair (first, second));
+            }
+        }
+
+        /** The kept firings of a decimated chirp, scaled by its decimation; zero elsewhere. */
+        static void keep (double* row, bool fires, double gain) noexcept
+        {
+            for (int p = 0; p < pairCount; ++p)
+                put (row, p, fires ? get (row, p) * gain : DoublePair::splat (0.0));
         }
 
         static void storeDelays (ChirpDelayLine& a, ChirpDelayLine& b, int age, const double* x) noexcept
@@ -81,16 +120,45 @@ namespace
             }
         }
 
-        /** The two springs' cascades on `count` firings `every` samples apart from row `first`. */
-        template <typename Cascade>
-        static void chirps (Cascade (&c)[2], double (*rows)[4], int first, int count, int every) noexcept
+        /** A paired band filter's run over rows of `stride` doubles (see
+            BandFilter::writeHistory): enter before the run's first sample,
+            step on each, leave with the rows after its last. */
+        template <int stride, int outStride = stride, typename Block>
+        static void enter (Block& a, Block& b, double* in, double* out) noexcept
         {
-            double* x = rows[first];
+            a.template writeHistory<DoublePair::Pair, stride, outStride> (in, out);
+            if constexpr (stereo)
+                b.template writeHistory<DoublePair::Pair, stride, outStride> (in + 2, out + 2);
+        }
+
+        template <int stride, int outStride = stride, typename Block>
+        static void step (const Block& a, const Block& b, const double* in, double* out) noexcept
+        {
+            DoublePair::store (out, a.template stepRows<DoublePair::Pair, stride, outStride> (in, out));
+            if constexpr (stereo)
+                DoublePair::store (out + 2, b.template stepRows<DoublePair::Pair, stride, outStride> (in + 2, out + 2));
+        }
+
+        template <int stride, int outStride = stride, typename Block>
+        static void leave (Block& a, Block& b, const double* in, const double* out) noexcept
+        {
+            a.template readHistory<DoublePair::Pair, stride, outStride> (in, out);
+            if constexpr (stereo)
+                b.template readHistory<DoublePair::Pair, stride, outStride> (in + 2, out + 2);
+        }
+
+        /** The two springs' cascades on `count` firings `every` rows apart from row `first`. */
+        template <typename Cascade>
+        static void chirps (Cascade (&c)[2], double* rows, int first, int count, int every) noexcept
+        {
+            double* x = rows + 4 * first;
             if constexpr (stereo)
                 Cascade::processStereoPairBlock (c[0], x, c[1], x + 2, count, 4 * every);
             else
                 Cascade::processMonoPairBlock (c[0], x, c[1], x + 1, count, 4 * every);
         }
+
+        using ChannelValue = std::conditional_t<stereo, DoublePair::Pair, double>;
 
         template <typename Block>
         static void perChannel (Block& block, double* c) noexcept
@@ -157,15 +225,13 @@ struct SpringReverb::FiringTrack
 {
     int next, every;
 
-    /** Scales row i by gain if the chirp fired there, else clears it. */
-    template <int lanes>
-    void keep (double* row, int i, double gain) noexcept
+    /** Whether the chirp fired on row i. */
+    bool fires (int i) noexcept
     {
-        const bool fires = i == next;
-        for (int q = 0; q < lanes; ++q)
-            row[q] = fires ? row[q] * gain : 0.0;
-        if (fires)
-            next += every;
+        if (i != next)
+            return false;
+        next += every;
+        return true;
     }
 };
 
@@ -173,7 +239,10 @@ struct SpringReverb::FiringTrack
 // every sample of the run: the stages of a pass are independent recursions
 // for one sample, so the processor overlaps them instead of waiting for each
 // filter's feedback in turn. Each filter still sees its samples in order, so
-// every value is the same as when the stages run one after the other.
+// every value is the same as when the stages run one after the other. The
+// band filters keep a pass's inputs and outputs in the chunk's columns and
+// read their past from there, so a step does no bookkeeping of its own; their
+// state is handed over to the columns when a pass starts and back when it ends.
 template <bool stereo, bool twoTimes>
 void SpringReverb::runChunk (float* const* buffers, int start, int length, const BlockSettings& s) noexcept
 {
@@ -189,13 +258,29 @@ void SpringReverb::runChunk (float* const* buffers, int start, int length, const
         k.highValue[0][q] = highLoopValue[j];
     }
 
+    Lanes::template enter<4> (crossLow[0], crossLow[2], k.highInput.at (0), k.highBand.at (0));
+    Lanes::template enter<4> (crossHigh[0], crossHigh[2], k.highInput.at (0), k.upperHalf.at (0));
+    Lanes::template enter<4> (crossHigh[1], crossHigh[3], k.upperHalf.at (0), k.upperSplit.at (0));
     Firings high { length, 0, s.highMask + 1 };
     for (int i = 0; i < length; ++i)
         highLoopInput<stereo> (buffers, start, i, s, high);
+    Lanes::template leave<4> (crossLow[0], crossLow[2], k.highInput.at (length), k.highBand.at (length));
+    Lanes::template leave<4> (crossHigh[0], crossHigh[2], k.highInput.at (length), k.upperHalf.at (length));
+    Lanes::template leave<4> (crossHigh[1], crossHigh[3], k.upperHalf.at (length), k.upperSplit.at (length));
     if (high.count > 0)
-        Lanes::chirps (highChirp, k.highBand, high.first, high.count, high.every);
+        Lanes::chirps (highChirp, k.highBand.at (0), high.first, high.count, high.every);
 
     constexpr int rate = twoTimes ? 2 : 1; // chirp samples per sample
+    Lanes::template enter<4> (crossLow[1], crossLow[3], k.highBand.at (0), k.highOutput.at (0));
+    if constexpr (twoTimes)
+    {
+        Lanes::template enter<4> (resampleFilter[0], resampleFilter[1], k.lowInput.at (0), k.resampled.at (0));
+        Lanes::template enter<4> (resampleFilter[4], resampleFilter[5], k.stuffed.at (0), k.lowChirp.at (0));
+    }
+    else
+    {
+        Lanes::template enter<4> (lowPreFilter[0], lowPreFilter[1], k.lowInput.at (0), k.lowChirp.at (0));
+    }
     Firings low { rate * length, 0, s.lowLast + 1 };
     FiringTrack highTrack { high.count > 0 ? high.first : length, high.every };
     for (int i = 0; i < length; ++i)
@@ -203,17 +288,50 @@ void SpringReverb::runChunk (float* const* buffers, int start, int length, const
         highLoopOutput<stereo> (i, s, highTrack);
         lowLoopInput<stereo, twoTimes> (i, s, low);
     }
+    Lanes::template leave<4> (crossLow[1], crossLow[3], k.highBand.at (length), k.highOutput.at (length));
+    if constexpr (twoTimes)
+    {
+        Lanes::template leave<4> (resampleFilter[0], resampleFilter[1], k.lowInput.at (length), k.resampled.at (length));
+        Lanes::template leave<4> (resampleFilter[4], resampleFilter[5], k.stuffed.at (2 * length), k.lowChirp.at (2 * length));
+    }
+    else
+    {
+        Lanes::template leave<4> (lowPreFilter[0], lowPreFilter[1], k.lowInput.at (length), k.lowChirp.at (length));
+    }
     if (low.count > 0)
-        Lanes::chirps (lowChirp, k.lowChirp, low.first, low.count, low.every);
+        Lanes::chirps (lowChirp, k.lowChirp.at (0), low.first, low.count, low.every);
 
+    // On the two-times path the output lowpass takes every second row of the
+    // interpolated column, whose rows before the run hold both filters' past.
+    if constexpr (twoTimes)
+    {
+        Lanes::template enter<4> (resampleFilter[6], resampleFilter[7], k.lowChirp.at (0), k.interpolated.at (0));
+        Lanes::template enter<8, 4> (resampleFilter[2], resampleFilter[3], k.interpolated.at (1), k.lowValue.at (0));
+    }
+    else
+    {
+        Lanes::template enter<4> (lowPostFilter[0], lowPostFilter[1], k.lowChirp.at (0), k.lowValue.at (0));
+    }
+    using Channel = typename Lanes::ChannelValue;
+    outputLowpass.template writeHistory<Channel, 2> (k.direct.at (0), k.heard.at (0));
     FiringTrack lowTrack { low.count > 0 ? low.first : rate * length, low.every };
     for (int i = 0; i < length; ++i)
     {
         lowLoopOutput<stereo, twoTimes> (i, s, lowTrack);
         wetAndDry<stereo, twoTimes> (buffers, start, i);
-        Lanes::storeDelays (loopDelay[aLow], loopDelay[bLow], length - i, k.lowValue[i]);
+        Lanes::storeDelays (loopDelay[aLow], loopDelay[bLow], length - i, k.lowValue.at (i));
         Lanes::storeDelays (loopDelay[aHigh], loopDelay[bHigh], length - i, k.highValue[i + 1]);
     }
+    if constexpr (twoTimes)
+    {
+        Lanes::template leave<4> (resampleFilter[6], resampleFilter[7], k.lowChirp.at (2 * length), k.interpolated.at (2 * length));
+        Lanes::template leave<8, 4> (resampleFilter[2], resampleFilter[3], k.interpolated.at (2 * length + 1), k.lowValue.at (length));
+    }
+    else
+    {
+        Lanes::template leave<4> (lowPostFilter[0], lowPostFilter[1], k.lowChirp.at (length), k.lowValue.at (length));
+    }
+    outputLowpass.template readHistory<Channel, 2> (k.direct.at (length), k.heard.at (length));
 
     for (int j = 0; j < lanes; ++j)
     {
@@ -228,7 +346,6 @@ template <bool stereo>
 void SpringReverb::highLoopInput (float* const* buffers, int start, int i, const BlockSettings& s, Firings& firings) noexcept
 {
     using Lanes = PairLanes<stereo>;
-    constexpr int lanes = Lanes::lanes;
     constexpr int channels = Lanes::channels;
     Chunk& k = chunk;
 
@@ -251,24 +368,30 @@ void SpringReverb::highLoopInput (float* const* buffers, int start, int i, const
     // enough back that this run's stores come after all of its reads.
     double* low = k.lowState[i + 1];
     Lanes::readDelays (loopDelay[aLow], loopDelay[bLow], low, k.lfoA[i], k.lfoB[i]);
-    Lanes::pairs (toneShelf[0], toneShelf[1], low);
+    for (int p = 0; p < Lanes::pairCount; ++p)
+        Lanes::put (low, p, toneShelf[p].processPair (Lanes::get (low, p)));
     Lanes::readDelays (loopDelay[aHigh], loopDelay[bHigh], k.highState[i + 1], k.lfoA[i], k.lfoB[i]);
 
     // High loops, which do not depend on the low loops within a run: below
     // 10 kHz through the decimated high chirp; above it through the highpass
     // pair and the chirp's group delay at 10 kHz; recombined after the chirp.
-    double* g = k.highBand[i];
-    double* upper = k.upperBand[i];
-    for (int q = 0; q < lanes; ++q)
-        g[q] = s.highFeedback[q] * k.highState[i][q] + inputRing[Lanes::channelOf (q)][(w - s.highTap[q]) & ringMask];
-    Lanes::pairHighpass (highLoopHighpass[0], highLoopHighpass[1], g);
-    for (int q = 0; q < lanes; ++q)
-        upper[q] = g[q];
+    // Rows that a band filter reads as pairs are written as pairs, so each
+    // read is served whole from the store before it.
+    double* g = k.highInput.at (i);
+    for (int p = 0; p < Lanes::pairCount; ++p)
+    {
+        const auto fed = Lanes::get (s.highFeedback, p) * Lanes::get (k.highState[i], p)
+                         + Lanes::ring (inputRing, w, s.highTap, ringMask, p);
+        Lanes::put (g, p, highLoopHighpass[p].processPairHighpass (fed));
+    }
 
-    Lanes::pairs (crossLow[0], crossLow[2], g);
-    Lanes::pairs (crossHigh[0], crossHigh[2], upper);
-    Lanes::pairs (crossHigh[1], crossHigh[3], upper);
-    Lanes::springs (highBandDelay, upper);
+    Lanes::template step<4> (crossLow[0], crossLow[2], g, k.highBand.at (i));
+    Lanes::template step<4> (crossHigh[0], crossHigh[2], g, k.upperHalf.at (i));
+    Lanes::template step<4> (crossHigh[1], crossHigh[3], k.upperHalf.at (i), k.upperSplit.at (i));
+    double* upper = k.upperBand[i];
+    for (int p = 0; p < Lanes::pairCount; ++p)
+        Lanes::put (upper, p, Lanes::get (k.upperSplit.at (i), p));
+    Lanes::bandDelays (highBandDelay, upper);
 
     // The chirp runs on one sample in mask + 1.
     highDecimationCounter &= s.highMask;
@@ -284,50 +407,50 @@ template <bool stereo>
 void SpringReverb::highLoopOutput (int i, const BlockSettings& s, FiringTrack& firings) noexcept
 {
     using Lanes = PairLanes<stereo>;
-    constexpr int lanes = Lanes::lanes;
     Chunk& k = chunk;
 
-    double* g = k.highBand[i];
-    firings.keep<lanes> (g, i, s.highGain);
-    Lanes::pairs (crossLow[1], crossLow[3], g);
-    for (int q = 0; q < lanes; ++q)
-        k.highValue[i + 1][q] = g[q] + k.upperBand[i][q];
+    double* g = k.highBand.at (i);
+    Lanes::keep (g, firings.fires (i), s.highGain);
+    double* band = k.highOutput.at (i);
+    Lanes::template step<4> (crossLow[1], crossLow[3], g, band);
+    for (int p = 0; p < Lanes::pairCount; ++p)
+        Lanes::put (k.highValue[i + 1], p, Lanes::get (band, p) + Lanes::get (k.upperBand[i], p));
 }
 
 template <bool stereo, bool twoTimes>
 void SpringReverb::lowLoopInput (int i, const BlockSettings& s, Firings& firings) noexcept
 {
     using Lanes = PairLanes<stereo>;
-    constexpr int lanes = Lanes::lanes;
     Chunk& k = chunk;
 
     // Ring after the pre-delay, own feedback, 0.05 of the high loop.
-    double v[4];
+    double* v = k.lowInput.at (i);
     const int w = k.ringPosition[i];
-    for (int q = 0; q < lanes; ++q)
-        v[q] = highShare * k.highValue[i][q] + inputRing[Lanes::channelOf (q)][(w - s.lowTap[q]) & ringMask]
-               + s.lowFeedback[q] * k.lowState[i][q];
-    Lanes::pairHighpass (lowLoopHighpass[0], lowLoopHighpass[1], v);
+    for (int p = 0; p < Lanes::pairCount; ++p)
+    {
+        const auto fed = highShare * Lanes::get (k.highValue[i], p) + Lanes::ring (inputRing, w, s.lowTap, ringMask, p)
+                         + Lanes::get (s.lowFeedback, p) * Lanes::get (k.lowState[i], p);
+        Lanes::put (v, p, lowLoopHighpass[p].processPairHighpass (fed));
+    }
 
     if constexpr (twoTimes)
     {
         // Zero-stuffed to twice the rate (x 2 keeps the level).
-        Lanes::pairs (resampleFilter[0], resampleFilter[1], v);
-        double* u0 = k.lowChirp[2 * i];
-        double* u1 = k.lowChirp[2 * i + 1];
-        for (int q = 0; q < lanes; ++q)
+        double* r = k.resampled.at (i);
+        Lanes::template step<4> (resampleFilter[0], resampleFilter[1], v, r);
+        double* u0 = k.stuffed.at (2 * i);
+        double* u1 = k.stuffed.at (2 * i + 1);
+        for (int p = 0; p < Lanes::pairCount; ++p)
         {
-            u0[q] = v[q] * 2.0;
-            u1[q] = 0.0;
+            Lanes::put (u0, p, Lanes::get (r, p) * 2.0);
+            Lanes::put (u1, p, DoublePair::splat (0.0));
         }
-        Lanes::pairs (resampleFilter[4], resampleFilter[5], u0);
-        Lanes::pairs (resampleFilter[4], resampleFilter[5], u1);
+        Lanes::template step<4> (resampleFilter[4], resampleFilter[5], u0, k.lowChirp.at (2 * i));
+        Lanes::template step<4> (resampleFilter[4], resampleFilter[5], u1, k.lowChirp.at (2 * i + 1));
     }
     else
     {
-        Lanes::pairs (lowPreFilter[0], lowPreFilter[1], v);
-        for (int q = 0; q < lanes; ++q)
-            k.lowChirp[i][q] = v[q];
+        Lanes::template step<4> (lowPreFilter[0], lowPreFilter[1], v, k.lowChirp.at (i));
     }
 
     // The chirp runs on one chirp sample in q; scaling by q keeps the band's level.
@@ -346,29 +469,25 @@ template <bool stereo, bool twoTimes>
 void SpringReverb::lowLoopOutput (int i, const BlockSettings& s, FiringTrack& firings) noexcept
 {
     using Lanes = PairLanes<stereo>;
-    constexpr int lanes = Lanes::lanes;
     Chunk& k = chunk;
 
-    double* v = k.lowValue[i];
+    double* v = k.lowValue.at (i);
     if constexpr (twoTimes)
     {
         // Back to fs: the second half-sample is the one kept.
-        double* u0 = k.lowChirp[2 * i];
-        double* u1 = k.lowChirp[2 * i + 1];
-        firings.keep<lanes> (u0, 2 * i, s.lowGain);
-        firings.keep<lanes> (u1, 2 * i + 1, s.lowGain);
-        Lanes::pairs (resampleFilter[6], resampleFilter[7], u0);
-        Lanes::pairs (resampleFilter[6], resampleFilter[7], u1);
-        Lanes::pairs (resampleFilter[2], resampleFilter[3], u1);
-        for (int q = 0; q < lanes; ++q)
-            v[q] = u1[q];
+        double* u0 = k.lowChirp.at (2 * i);
+        double* u1 = k.lowChirp.at (2 * i + 1);
+        Lanes::keep (u0, firings.fires (2 * i), s.lowGain);
+        Lanes::keep (u1, firings.fires (2 * i + 1), s.lowGain);
+        Lanes::template step<4> (resampleFilter[6], resampleFilter[7], u0, k.interpolated.at (2 * i));
+        Lanes::template step<4> (resampleFilter[6], resampleFilter[7], u1, k.interpolated.at (2 * i + 1));
+        Lanes::template step<8, 4> (resampleFilter[2], resampleFilter[3], k.interpolated.at (2 * i + 1), v);
     }
     else
     {
-        firings.keep<lanes> (k.lowChirp[i], i, s.lowGain);
-        for (int q = 0; q < lanes; ++q)
-            v[q] = k.lowChirp[i][q];
-        Lanes::pairs (lowPostFilter[0], lowPostFilter[1], v);
+        double* u = k.lowChirp.at (i);
+        Lanes::keep (u, firings.fires (i), s.lowGain);
+        Lanes::template step<4> (lowPostFilter[0], lowPostFilter[1], u, v);
     }
 }
 
@@ -376,27 +495,42 @@ template <bool stereo, bool twoTimes>
 void SpringReverb::wetAndDry (float* const* buffers, int start, int i) noexcept
 {
     using Lanes = PairLanes<stereo>;
-    constexpr int channels = Lanes::channels;
-    const Chunk& k = chunk;
-    const double* v = k.lowValue[i];
+    using Channel = typename Lanes::ChannelValue;
+    Chunk& k = chunk;
+    const double* v = k.lowValue.at (i);
     const double* high = k.highValue[i + 1];
+    constexpr double scale = twoTimes ? twoTimesWetScale : wetScale;
 
     // The low loops' chirp output is what is heard, through the spring's resonances.
-    double direct[channels], wet[channels], dry[channels];
-    for (int c = 0; c < channels; ++c)
-        direct[c] = v[Lanes::lane (0, c)] + v[Lanes::lane (1, c)];
-    Lanes::perChannel (springEq, direct);
-    Lanes::perChannel (outputLowpass, direct);
-
-    for (int c = 0; c < channels; ++c)
+    double* direct = k.direct.at (i);
+    double* heard = k.heard.at (i);
+    if constexpr (stereo)
     {
-        wet[c] = (twoTimes ? twoTimesWetScale : wetScale)
-                 * (highOutput * (high[Lanes::lane (0, c)] + high[Lanes::lane (1, c)]) + direct[c]);
-        dry[c] = k.dry[c][i];
-    }
-    Lanes::perChannel (wetVolume, wet);
-    Lanes::perChannel (dryVolume, dry);
+        const auto both = Lanes::get (v, 0) + Lanes::get (v, 1);
+        double left = both[0], right = both[1];
+        springEq.processStereoSample (left, right);
+        Lanes::put (direct, 0, DoublePair::Pair (left, right));
+        const auto h = outputLowpass.template stepRows<Channel, 2> (direct, heard);
+        Lanes::put (heard, 0, h);
 
-    for (int c = 0; c < channels; ++c)
-        buffers[c][start + i] = (float) (wet[c] + dry[c]);
+        auto wet = scale * (highOutput * (Lanes::get (high, 0) + Lanes::get (high, 1)) + h);
+        wet *= wetVolume.advance();
+        auto dry = DoublePair::Pair (k.dry[0][i], k.dry[1][i]);
+        dry *= dryVolume.advance();
+        const auto out = wet + dry;
+        buffers[0][start + i] = (float) out[0];
+        buffers[1][start + i] = (float) out[1];
+    }
+    else
+    {
+        double d = v[0] + v[1];
+        springEq.processMonoSample (d);
+        direct[0] = d;
+        const double h = outputLowpass.template stepRows<Channel, 2> (direct, heard);
+        heard[0] = h;
+
+        const double wet = scale * (highOutput * (high[0] + high[1]) + h) * wetVolume.advance();
+        const double dry = k.dry[0][i] * dryVolume.advance();
+        buffers[0][start + i] = (float) (wet + dry);
+    }
 }

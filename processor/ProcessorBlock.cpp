@@ -94,6 +94,11 @@ void SolmiraHX2719AudioProcessor::syncEngines (bool allEngines)
         engine->prepareForPlay();
     }
 
+    // A preparation leaves the idle engines stale (values, rate), and no block
+    // runs yet, so they are prepared here. A program change leaves them to the
+    // idle blocks: it holds processing suspended, and that must stay short.
+    if (allEngines)
+        prepareIdleEnginesAtOnce();
     setEnginesSynced (true);
 }
 
@@ -148,7 +153,7 @@ void SolmiraHX2719AudioProcessor::processPreparedBlock (juce::AudioBuffer<float>
             crossfading.store (false, std::memory_order_relaxed);
             currentEngine.store (pendingEngine.load (std::memory_order_relaxed), std::memory_order_relaxed);
         }
-        clearIdleEngineMemories (n);
+        prepareIdleEngines (n);
         return;
     }
 
@@ -185,7 +190,7 @@ void SolmiraHX2719AudioProcessor::processPreparedBlock (juce::AudioBuffer<float>
             engines[(size_t) pendingEngine.load (std::memory_order_relaxed)]->forwardReset();
     }
 
-    clearIdleEngineMemories (n);
+    prepareIdleEngines (n);
 }
 
 void SolmiraHX2719AudioProcessor::runEngine (int index, float* left, float* right, int n, bool stereo)

@@ -84,12 +84,11 @@ void SolmiraHX2719AudioProcessor::startEngineSwitch (int type)
     }
 
     // Any other type restarts the fade at 1 from the current engine alone; an
-    // engine that was pending is dropped without a fade.
+    // engine that was pending is dropped without a fade. The incoming engine
+    // is reset and prepared, unless idle blocks have done that already.
     crossfadeGain = 1.0f;
     crossfadeStep = -rampStep;
-    auto* engine = engines[(size_t) type];
-    engine->resetAndInit();
-    engine->prepareForPlay();
+    engines[(size_t) type]->resetAndPrepare();
     pendingEngine.store (type, std::memory_order_relaxed);
     crossfading.store (true, std::memory_order_relaxed);
 }
@@ -101,18 +100,48 @@ void SolmiraHX2719AudioProcessor::setSpreadMemoryClearing (bool on) noexcept
         engine->setMemoryTracking (on);
 }
 
-void SolmiraHX2719AudioProcessor::clearIdleEngineMemories (int n) noexcept
+void SolmiraHX2719AudioProcessor::prepareIdleEngines (int n) noexcept
 {
-    // An engine that neither runs nor fades is reset before it runs again, so
-    // its memories can be zeroed now, a little per block, instead of all at
-    // once in the block that selects it.
+    // An engine that neither runs nor fades is reset and prepared before it
+    // runs again, so that work can be done now, a little per block, instead
+    // of all at once in the block that selects it: first its memories are
+    // zeroed in slices, then (in a block with nothing left to zero) one step
+    // of its reset and preparation. Not while two engines run: those are
+    // the heaviest blocks already.
     if (! spreadMemoryClearing.load (std::memory_order_relaxed))
         return;
 
     size_t budget = idleClearBytesPerSample * (size_t) std::max (n, 0);
     const int current = currentEngine.load (std::memory_order_relaxed);
     const int pending = pendingEngine.load (std::memory_order_relaxed);
+    bool cleared = false;
     for (int i = 0; i < numEngines && budget > 0; ++i)
+    {
         if (i != current && i != pending)
-            budget -= engines[(size_t) i]->clearMemoriesSlice (budget);
+        {
+            const size_t bytes = engines[(size_t) i]->clearMemoriesSlice (budget);
+            budget -= bytes;
+            cleared = cleared || bytes > 0;
+        }
+    }
+
+    if (cleared || crossfading.load (std::memory_order_relaxed))
+        return;
+
+    for (int i = 0; i < numEngines; ++i)
+        if (i != current && engines[(size_t) i]->areMemoriesClean() && engines[(size_t) i]->prepareAheadStep())
+            return;
+}
+
+void SolmiraHX2719AudioProcessor::prepareIdleEnginesAtOnce()
+{
+    // Only engines already clean: zeroing a dirty one here would take long;
+    // the idle blocks see to those.
+    if (! spreadMemoryClearing.load (std::memory_order_relaxed))
+        return;
+
+    const int current = currentEngine.load (std::memory_order_relaxed);
+    for (int i = 0; i < numEngines; ++i)
+        if (i != current && engines[(size_t) i]->areMemoriesClean())
+            while (engines[(size_t) i]->prepareAheadStep()) {}
 }

@@ -112,11 +112,14 @@ public:
 
     /** Each block zeroes a slice of the idle engines' memories (at most this
         many bytes per sample of the block, in total), so that an engine is
-        clean when selected and its reset skips the long clears. */
+        clean when selected and its reset skips the long clears. A block with
+        nothing to zero and no crossfade takes one step of an idle engine's
+        reset and preparation instead, so a switch to it skips both. */
     static constexpr size_t idleClearBytesPerSample = 2048;
 
-    /** Off: no slices, and every engine reset clears its memories in full.
-        Only while no block runs. */
+    /** Off: no slices and no work ahead; every engine reset clears its
+        memories in full, and a switch resets and prepares the incoming
+        engine in its own block. Only while no block runs. */
     void setSpreadMemoryClearing (bool on) noexcept;
 
     /** Held by every resynchronisation made outside the audio thread (preparation,
@@ -239,7 +242,8 @@ private:
     void applyChange (int index, float value);
     void applyAllCurrentValues();
     void startEngineSwitch (int type);
-    void clearIdleEngineMemories (int n) noexcept;
+    void prepareIdleEngines (int n) noexcept;
+    void prepareIdleEnginesAtOnce();
     void runEngine (int index, float* left, float* right, int n, bool stereo);
     void crossfadeEngines (float* left, float* right, int n, int incoming) noexcept;
     void rampDryWet (float* left, float* right, int n) noexcept;

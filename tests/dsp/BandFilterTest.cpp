@@ -269,6 +269,87 @@ TYPED_TEST (BandFilterTest, SubnormalsNeverComeOut)
     }
 }
 
+// A caller may run the filter over its own rows (the spring's chunks do):
+// runs of every length, in both forms, between plain stereo and mono steps
+// (which leave the channels' histories at different positions), must give
+// exactly the samples of stepping it sample by sample.
+TYPED_TEST (BandFilterTest, RunsOverTheCallersRowsMatchSampleBySteps)
+{
+    constexpr int past = 2 * Traits<TypeParam>::order; // rows in front of a run
+    constexpr int longest = 40;
+    TypeParam plain, rows;
+    plain.setSampleRate (48000.0f);
+    rows.setSampleRate (48000.0f);
+    const auto left = noise (4000, 31u), right = noise (4000, 32u);
+
+    // Pairs sit at the second pair of 4-double rows; single values in 2-double rows.
+    alignas (16) double pairIn[past + longest][4] {}, pairOut[past + longest][4] {};
+    alignas (16) double monoIn[past + longest][2] {}, monoOut[past + longest][2] {};
+
+    struct Segment
+    {
+        int length;
+        enum Kind { stereoSteps, monoSteps, pairRun, monoRun } kind;
+    };
+    const Segment segments[] = { { 5, Segment::stereoSteps }, { 1, Segment::pairRun }, { 3, Segment::monoSteps },
+                                 { 37, Segment::pairRun },    { 2, Segment::monoRun }, { 40, Segment::monoRun },
+                                 { 7, Segment::pairRun },     { 4, Segment::stereoSteps }, { 9, Segment::monoRun },
+                                 { 6, Segment::monoSteps },   { 13, Segment::pairRun }, { 11, Segment::stereoSteps } };
+
+    size_t t = 0;
+    for (int round = 0; round < 4; ++round)
+        for (const auto& segment : segments)
+        {
+            SCOPED_TRACE (t);
+            const bool mono = segment.kind == Segment::monoSteps || segment.kind == Segment::monoRun;
+            if (segment.kind == Segment::pairRun)
+                rows.template writeHistory<DoublePair::Pair, 4> (pairIn[past] + 2, pairOut[past] + 2);
+            if (segment.kind == Segment::monoRun)
+                rows.template writeHistory<double, 2> (monoIn[past], monoOut[past]);
+
+            for (int i = 0; i < segment.length; ++i, ++t)
+            {
+                double l = left[t], r = right[t];
+                if (mono)
+                    plain.processMonoSample (l);
+                else
+                    plain.processStereoSample (l, r);
+
+                double a = left[t], b = right[t];
+                switch (segment.kind)
+                {
+                    case Segment::stereoSteps: rows.processStereoSample (a, b); break;
+                    case Segment::monoSteps: rows.processMonoSample (a); break;
+                    case Segment::pairRun:
+                    {
+                        double* in = pairIn[past + i] + 2;
+                        in[0] = a;
+                        in[1] = b;
+                        DoublePair::store (pairOut[past + i] + 2, rows.template stepRows<DoublePair::Pair, 4> (in, pairOut[past + i] + 2));
+                        a = pairOut[past + i][2];
+                        b = pairOut[past + i][3];
+                        break;
+                    }
+                    case Segment::monoRun:
+                        monoIn[past + i][0] = a;
+                        monoOut[past + i][0] = rows.template stepRows<double, 2> (monoIn[past + i], monoOut[past + i]);
+                        a = monoOut[past + i][0];
+                        break;
+                }
+                ASSERT_EQ (a, l);
+                if (! mono)
+                {
+                    ASSERT_EQ (b, r);
+                }
+            }
+
+            if (segment.kind == Segment::pairRun)
+                rows.template readHistory<DoublePair::Pair, 4> (pairIn[past + segment.length] + 2, pairOut[past + segment.length] + 2);
+            if (segment.kind == Segment::monoRun)
+                rows.template readHistory<double, 2> (monoIn[past + segment.length], monoOut[past + segment.length]);
+        }
+}
+
 TEST (BandFilter, GainAtTheCornerPointsAt44100)
 {
     // Steady-state amplitude of a sine, over whole periods of both test tones.

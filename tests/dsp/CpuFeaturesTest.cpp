@@ -43,6 +43,7 @@ TEST (CpuFeatures, DetectionAgreesWithTheOperatingSystem)
 
 TEST (CpuFeatures, ForcingTheBaselineTurnsTheKernelsOffAndBack)
 {
+    const CpuFeatures::ScopedBaseline fromHere (false); // whatever the environment says
     ASSERT_EQ (CpuFeatures::useAvx(), CpuFeatures::cpuHasAvx());
     {
         const CpuFeatures::ScopedBaseline baseline;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <atomic>
 #include "support/DisplayAtoms.h"
+#include "support/TestFolders.h"
 
 /** Fixtures for the editor's in-process tests: a processor, the editor's
     files in temporary folders (never the real home or /opt) and a stand-in
@@ -51,8 +52,7 @@ namespace EditorTest
         juce::File presetFolder() const { return documents.getChildFile ("Zendra/Presets/SolmiraHX2719"); }
         juce::File manualFile() const { return common.getChildFile ("Zendra/User Manuals/SolmiraHX2719 Manual.pdf"); }
 
-        const juce::File root { juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                    .getNonexistentChildFile ("solmira-editor-test", {}, false) };
+        const juce::File root { TestFolders::createUnique ("solmira-editor-test") };
         const juce::File documents { root.getChildFile ("Documents") };
         const juce::File common { root.getChildFile ("opt") };
     };

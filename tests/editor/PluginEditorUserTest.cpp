@@ -2,6 +2,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <cstdlib>
 #include "support/DisplayAtoms.h"
+#include "support/TestFolders.h"
 #include "XDisplayCapture.h" // last: it undoes Xlib's macros
 
 // The built VST3 module in a host, used as a person uses it: its editor in a
@@ -52,8 +53,7 @@ namespace
             folder.deleteRecursively();
         }
 
-        const juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                      .getNonexistentChildFile ("solmira-user-home", {}, false) };
+        const juce::File folder { TestFolders::createUnique ("solmira-user-home") };
         const juce::File documents { folder.getChildFile ("Documents") };
         juce::StringPairArray saved;
     };

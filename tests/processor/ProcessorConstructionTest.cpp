@@ -1,5 +1,6 @@
 #include "ProcessorTestSupport.h"
 #include "editor/SolmiraHX2719AudioProcessorEditor.h"
+#include "support/TestFolders.h"
 
 using namespace ProcessorTestSupport;
 
@@ -177,8 +178,7 @@ TEST (ProcessorConstruction, AaxPluginIdentifiersFollowTheMainBusLayout)
 TEST (ProcessorConstruction, EditorIsThePluginsOwnPanel)
 {
     // The editor reads and writes its files; keep them out of the real home.
-    const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("solmira-processor-test", {}, false);
+    const auto root = TestFolders::createUnique ("solmira-processor-test");
     {
         const PresetLocations::ScopedRoots roots (root.getChildFile ("Documents"), root.getChildFile ("opt"));
         auto p = makeProcessor();

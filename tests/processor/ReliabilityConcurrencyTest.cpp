@@ -1,6 +1,7 @@
 #include "ReliabilityTestSupport.h"
 #include "support/AllocationCounter.h"
 #include "editor/PresetLocations.h"
+#include "support/TestFolders.h"
 #include <atomic>
 #include <chrono>
 #include <new>
@@ -76,8 +77,7 @@ TEST (ReliabilityConcurrency, ProcessingWhileEverythingElseHappensAtOnce)
     const uint32_t seed = announceSeed (8600u);
 
     // The editors opened below read and write their files here, not in the real home.
-    const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("solmira-reliability-test", {}, false);
+    const auto root = TestFolders::createUnique ("solmira-reliability-test");
     const PresetLocations::ScopedRoots roots (root.getChildFile ("Documents"), root.getChildFile ("opt"));
     const juce::ScopeGuard removeRoot { [root] { root.deleteRecursively(); } };
 
