@@ -9,11 +9,9 @@
 #include "engines/RoomReverb.h"
 #include "engines/ShimmerReverb.h"
 #include "engines/SpringReverb.h"
-#include "dsp/CpuFeatures.h"
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <random>
@@ -129,11 +127,6 @@ int main (int argc, char** argv)
         return 2;
     }
     const std::string folder = argv[1];
-
-    // SOLMIRA_BASELINE_ONLY=1 renders with the portable kernels even where
-    // the processor has faster ones, to check that both give the same files.
-    if (const char* baseline = std::getenv ("SOLMIRA_BASELINE_ONLY"); baseline != nullptr && std::string (baseline) == "1")
-        CpuFeatures::forceBaseline (true);
     const float rates[] = { 32000.0f, 44100.0f, 48000.0f, 96000.0f, 192000.0f };
     const int blockSizes[] = { 512, 37 };
     const std::pair<Layout, const char*> layouts[] = { { Layout::mono, "mono" },
