@@ -47,6 +47,5 @@ void ChirpEq::recalculate()
 void ChirpEq::reset()
 {
     writeIndex = 0;
-    leftChannel = Channel {};
-    rightChannel = Channel {};
+    state = State {};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DoublePair.h"
 #include "DspBase.h"
 #include <juce_core/juce_core.h>
 
@@ -34,30 +35,15 @@ public:
 
     void processStereoSample (double& left, double& right) noexcept override
     {
-        if (lowpassMode)
-        {
-            left = lowpass (left, leftChannel.lowpassState);
-            right = lowpass (right, rightChannel.lowpassState);
-            return;
-        }
-        const int n = writeIndex & historyMask;
-        const int j = (n - delaySamples + 1) & historyMask;
-        left = resonate (leftChannel, left, n, j);
-        right = resonate (rightChannel, right, n, j);
-        writeIndex = n + 1;
+        const DoublePair::Pair out = processPair (DoublePair::Pair (left, right));
+        left = out[0];
+        right = out[1];
     }
 
-    void processMonoSample (double& sample) noexcept override
-    {
-        if (lowpassMode)
-        {
-            sample = lowpass (sample, leftChannel.lowpassState);
-            return;
-        }
-        const int n = writeIndex & historyMask;
-        sample = resonate (leftChannel, sample, n, (n - delaySamples + 1) & historyMask);
-        writeIndex = n + 1;
-    }
+    /** processStereoSample with both channels in one value. */
+    DoublePair::Pair processPair (DoublePair::Pair x) noexcept { return step (x); }
+
+    void processMonoSample (double& sample) noexcept override { sample = step (sample); }
 
     float getRatio() const noexcept { return ratio; }
     int getDelaySamples() const noexcept { return delaySamples; }
@@ -68,54 +54,78 @@ public:
     bool isLowpassMode() const noexcept { return lowpassMode; }
 
 private:
+    // Every value is kept for both channels side by side ([..][channel]), so
+    // a stereo step runs both in one pair; mono uses the first channel only.
+    // T is DoublePair::Pair (both channels) or double (the first).
+    using Lanes = double[2];
+
     /** A first-order allpass section in the form the histories need: the
         output lags one sample, c v[n-1] + v[n-2]. */
     struct Section
     {
-        double step (double input, double c) noexcept
+        template <typename T>
+        T step (T input, T c) noexcept
         {
-            const double fresh = input - c * value;
-            const double out = c * value + previous;
-            previous = value;
-            value = fresh;
+            using DoublePair::loadAligned;
+            const T now = loadAligned<T> (value);
+            const T fresh = input - c * now;
+            const T out = c * now + loadAligned<T> (previous);
+            DoublePair::store (previous, now);
+            DoublePair::store (value, fresh);
             return out;
         }
 
-        double value = 0.0, previous = 0.0;
+        alignas (16) Lanes value {}, previous {};
     };
 
-    struct Channel
+    template <typename T>
+    T step (T in) noexcept
     {
-        double inputs[historySize], stage1Out[historySize], outputs[historySize], stage3Out[historySize];
-        Section stage1, stage2, stage3, stage4;
-        double lowpassState;
-    };
-
-    // Each history read at j is K - 1 samples old, and each section adds one
-    // more sample: every read-and-section pair is the stretched delay E.
-    double resonate (Channel& ch, double in, int n, int j) const noexcept
-    {
-        const double c = allpassCoefficient;
-        ch.stage1Out[n] = ch.stage1.step (ch.inputs[j], c);
-        const double inputE2 = ch.stage2.step (ch.stage1Out[j], c);
-        ch.stage3Out[n] = ch.stage3.step (ch.outputs[j], c);
-        const double outputE2 = ch.stage4.step (ch.stage3Out[j], c);
-        ch.inputs[n] = in;
-        const double y = inputGain * (in - inputE2) - feedback1 * ch.stage3Out[n] - feedback2 * outputE2;
-        ch.outputs[n] = y;
+        using DoublePair::broadcast;
+        if (lowpassMode)
+        {
+            const T lowpass = broadcast<T> (lowpassB0) * in - broadcast<T> (lowpassA1) * DoublePair::loadAligned<T> (state.lowpassState);
+            DoublePair::store (state.lowpassState, lowpass);
+            return lowpass;
+        }
+        const int n = writeIndex & historyMask;
+        const T y = resonate (in, n, (n - delaySamples + 1) & historyMask);
+        writeIndex = n + 1;
         return y;
     }
 
-    double lowpass (double in, double& state) const noexcept
+    // Each history read at j is K - 1 samples old, and each section adds one
+    // more sample: every read-and-section pair is the stretched delay E.
+    template <typename T>
+    T resonate (T in, int n, int j) noexcept
     {
-        state = lowpassB0 * in - lowpassA1 * state;
-        return state;
+        using DoublePair::broadcast;
+        using DoublePair::loadAligned;
+        using DoublePair::store;
+        const T c = broadcast<T> (allpassCoefficient);
+        State& h = state;
+        store (h.stage1Out[n], h.stage1.step (loadAligned<T> (h.inputs[j]), c));
+        const T inputE2 = h.stage2.step (loadAligned<T> (h.stage1Out[j]), c);
+        const T stage3Now = h.stage3.step (loadAligned<T> (h.outputs[j]), c);
+        store (h.stage3Out[n], stage3Now);
+        const T outputE2 = h.stage4.step (loadAligned<T> (h.stage3Out[j]), c);
+        store (h.inputs[n], in);
+        const T y = broadcast<T> (inputGain) * (in - inputE2) - broadcast<T> (feedback1) * stage3Now - broadcast<T> (feedback2) * outputE2;
+        store (h.outputs[n], y);
+        return y;
     }
+
+    struct State
+    {
+        alignas (16) Lanes inputs[historySize], stage1Out[historySize], outputs[historySize], stage3Out[historySize];
+        Section stage1, stage2, stage3, stage4;
+        alignas (16) Lanes lowpassState;
+    };
 
     float chirpFrequency = 0.0f;
     float resonance = 10.0f;
     float bandwidth = 2200.0f;
-    Channel leftChannel, rightChannel;
+    State state;
     int writeIndex = 0;
     double inputGain = 0.0;
     double allpassCoefficient = 0.0;

@@ -506,10 +506,7 @@ void SpringReverb::wetAndDry (float* const* buffers, int start, int i) noexcept
     double* heard = k.heard.at (i);
     if constexpr (stereo)
     {
-        const auto both = Lanes::get (v, 0) + Lanes::get (v, 1);
-        double left = both[0], right = both[1];
-        springEq.processStereoSample (left, right);
-        Lanes::put (direct, 0, DoublePair::Pair (left, right));
+        Lanes::put (direct, 0, springEq.processPair (Lanes::get (v, 0) + Lanes::get (v, 1)));
         const auto h = outputLowpass.template stepRows<Channel, 2> (direct, heard);
         Lanes::put (heard, 0, h);
 
