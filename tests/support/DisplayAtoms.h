@@ -7,14 +7,28 @@
     creating them, so its first window fails with BadAtom. Interning them on a
     connection of our own before the framework opens the display fixes that;
     the connection is kept, since the server forgets its atoms once its last
-    client has gone. Without libX11 or a display nothing happens. */
+    client has gone. Without libX11 or a display nothing happens.
+
+    The framework installs its X error handlers only in a standalone
+    application; inside a plug-in that is left to the host. A test is the
+    host here, so it installs one that ignores errors as the framework's own
+    does: otherwise Xlib's default handler ends the process on a harmless
+    error, such as a query about a window that has just been destroyed
+    (BadWindow), which ctest's parallel processes on one X server make likely. */
 namespace DisplayAtoms
 {
+    inline int ignoreXError (void*, void*) { return 0; }
+
     inline bool createWindowManagerAtoms()
     {
         void* x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
         if (x11 == nullptr)
             return false;
+
+        using ErrorHandlerFn = int (*) (void*, void*);
+        using SetErrorHandlerFn = ErrorHandlerFn (*) (ErrorHandlerFn);
+        if (const auto setErrorHandler = reinterpret_cast<SetErrorHandlerFn> (dlsym (x11, "XSetErrorHandler")))
+            setErrorHandler (ignoreXError);
 
         using OpenDisplayFn = void* (*) (const char*);
         using InternAtomFn = unsigned long (*) (void*, const char*, int);
