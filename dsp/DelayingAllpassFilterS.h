@@ -2,21 +2,17 @@
 
 #include "DoublePair.h"
 #include "DspBase.h"
-#include "StereoDelayMemory.h"
+#include "StereoAllpassState.h"
 
 /** Stereo Schroeder allpass (g + z^-N) / (1 + g z^-N), the tanks' diffuser
     and loop allpass. Memory is sized by setLength, never while processing. */
-class DelayingAllpassFilterS final : public ModuleBase
+class DelayingAllpassFilterS final : public ModuleBase,
+                                     public StereoAllpassState
 {
 public:
     DelayingAllpassFilterS();
 
     void setLength (int n);
-    void setGain (float g) noexcept
-    {
-        gain = g;
-        gainValue = (double) g;
-    }
     void reset() override;
     void visitMemories (MemoryVisitor& visitor) override { memory.visitMemories (visitor); }
 
@@ -46,30 +42,6 @@ public:
         lastOutput = sample;
         memory.advance();
     }
-
-    /** For an owner that steps runs of samples on the memory itself (see
-        TankRunKernels.h): the memory, the gain, and the values the last step
-        leaves for the read-outs below. */
-    StereoDelayMemory& getMemory() noexcept { return memory; }
-    double getGainValue() const noexcept { return gainValue; }
-    void setLastStep (double delayed, double output) noexcept
-    {
-        lastDelayed = delayed;
-        lastOutput = output;
-    }
-
-    int getLength() const noexcept { return memory.size(); }
-    int getWriteIndex() const noexcept { return memory.position(); }
-    float getGain() const noexcept { return gain; }
-    double getLastDelayed() const noexcept { return lastDelayed; }
-    double getLastOutput() const noexcept { return lastOutput; }
-
-private:
-    StereoDelayMemory memory;
-    double lastDelayed = 0.0;
-    double lastOutput = 0.0;
-    float gain = 0.0f;
-    double gainValue = 0.0; // gain, widened once
 
     JUCE_DECLARE_NON_COPYABLE (DelayingAllpassFilterS)
 };

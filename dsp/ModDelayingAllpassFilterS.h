@@ -2,24 +2,20 @@
 
 #include "DoublePair.h"
 #include "DspBase.h"
-#include "StereoDelayMemory.h"
+#include "StereoAllpassState.h"
 #include <cmath>
 
 /** Stereo allpass whose delay is pulled from N down to N - depth by a control
     value from 0 to 1 (the engines' oscillators), read with linear interpolation.
     At a constant control it is (g + z^-D) / (1 + g z^-D) with fractional D. */
-class ModDelayingAllpassFilterS final : public DspBase
+class ModDelayingAllpassFilterS final : public DspBase,
+                                        public StereoAllpassState
 {
 public:
     ModDelayingAllpassFilterS();
 
     /** Depth is the delay taken off at full modulation; it must stay below n. */
     void setLength (int n, int newDepth);
-    void setGain (float g) noexcept
-    {
-        gain = g;
-        gainValue = (double) g;
-    }
     void reset() override;
     void visitMemories (MemoryVisitor& visitor) override { memory.visitMemories (visitor); }
 
@@ -90,24 +86,8 @@ public:
         readPosition = p;
     }
 
-    /** For an owner that steps runs of samples on the memory itself (see
-        TankRunKernels.h): the memory, the gain, and the values the last step
-        leaves for the read-outs below. */
-    StereoDelayMemory& getMemory() noexcept { return memory; }
-    double getGainValue() const noexcept { return gainValue; }
-    void setLastStep (double delayed, double output) noexcept
-    {
-        lastDelayed = delayed;
-        lastOutput = output;
-    }
-
-    int getLength() const noexcept { return memory.size(); }
     int getDepth() const noexcept { return depth; }
-    int getWriteIndex() const noexcept { return memory.position(); }
-    float getGain() const noexcept { return gain; }
     float getReadPosition() const noexcept { return readPosition; }
-    double getLastDelayed() const noexcept { return lastDelayed; }
-    double getLastOutput() const noexcept { return lastOutput; }
 
 private:
     /** Where a step reads: the entry before the interpolation point, the one
@@ -154,12 +134,7 @@ private:
         return y;
     }
 
-    StereoDelayMemory memory;
-    double lastDelayed = 0.0;
-    double lastOutput = 0.0;
     float readPosition = 0.0f;
-    float gain = 0.0f;
-    double gainValue = 0.0; // gain, widened once
     int depth = 0;
 
     JUCE_DECLARE_NON_COPYABLE (ModDelayingAllpassFilterS)
