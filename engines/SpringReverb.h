@@ -206,12 +206,15 @@ private:
         using Lanes = double[4];
 
         /** Rows a band filter reads and writes over a run, with room in front
-            for its past: up to ten rows, or six taken every second row. */
+            for its past: up to ten rows, or six taken every second row; and
+            one row after it, since the two-times output lowpass, which takes
+            every second row from row 1, hands its past back from one row
+            past the run's end. */
         template <int rowsPerSample, int width = 4>
         struct Column
         {
             static constexpr int past = 12;
-            alignas (16) double rows[past + rowsPerSample * maxChunk][width];
+            alignas (16) double rows[past + rowsPerSample * maxChunk + 1][width];
 
             double* at (int row) noexcept { return rows[past + row]; }
         };
