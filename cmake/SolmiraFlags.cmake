@@ -67,6 +67,16 @@ if(SOLMIRA_SANITIZE)
     endif()
 endif()
 
+# Sanitizer reports need functions, files and lines only; full debug
+# information would multiply what those builds compile and link.
+if((SOLMIRA_SANITIZE OR SOLMIRA_TSAN) AND NOT MSVC)
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        add_compile_options(-gline-tables-only)
+    else()
+        add_compile_options(-g1)
+    endif()
+endif()
+
 if(SOLMIRA_TSAN)
     if(MSVC)
         message(FATAL_ERROR "SOLMIRA_TSAN needs GCC or Clang: MSVC has no ThreadSanitizer")

@@ -1,3 +1,4 @@
+#include "StateBlock.h"
 #include "processor/PatchDocumentInput.h"
 #include "processor/SolmiraHX2719AudioProcessor.h"
 #include <cmath>
@@ -99,21 +100,14 @@ namespace
         static Harness instance; // one processor for the whole run: building five engines is slow
         return instance;
     }
-
-    /** The bytes as the text of a framework state block (tag, length, text, zero). */
-    juce::MemoryBlock asStateBlock (const uint8_t* data, size_t size)
-    {
-        juce::MemoryBlock block;
-        {
-            juce::MemoryOutputStream out (block, false);
-            out.writeInt (0x21324356);
-            out.writeInt ((int) size);
-            out.write (data, size);
-            out.writeByte (0);
-        }
-        return block;
-    }
 } // namespace
+
+// The processor is built before the first input, outside its time limit.
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    (void) harness();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
@@ -129,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     h.check();
 
     // As the text of a state block, for both host calls.
-    const auto block = asStateBlock (data, size);
+    const auto block = FuzzInput::asStateBlock (data, size);
     processor.setStateInformation (block.getData(), (int) block.getSize());
     h.check();
     processor.setCurrentProgramStateInformation (block.getData(), (int) block.getSize());

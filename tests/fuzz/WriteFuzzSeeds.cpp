@@ -1,10 +1,12 @@
+#include "editor/EditorSettings.h"
 #include "processor/SolmiraHX2719AudioProcessor.h"
 #include <cstdio>
 
-// Writes the fuzzer's seed corpus with the processor's own writers, so the
-// seeds always hold valid documents of all three forms as the code writes them:
-// the host state and the program chunk as XML text and as state blocks, and
-// the preset file as the preset menu saves it.
+// Writes the fuzzers' seed corpus with the processor's and the editor's own
+// writers, so the seeds always hold valid documents of every form as the code
+// writes them: the host state and the program chunk as XML text and as state
+// blocks, the preset file as the preset menu saves it, and the editor's
+// settings file. scripts/fuzz adds the factory presets.
 
 namespace
 {
@@ -34,6 +36,18 @@ namespace
             }
         }
         processor.setCurrentProgram (5);
+    }
+
+    /** The settings file as the editor writes it, once for each value it holds. */
+    bool writeSettingsFiles (const juce::File& folder)
+    {
+        const auto root = folder.getNonexistentChildFile ("settings-root", "");
+        const PresetLocations locations (root, root);
+        bool written = true;
+        for (const bool copied : { false, true })
+            written = written && EditorSettings::writeSettingsFile (locations, copied)
+                      && locations.settingsFile().copyFileTo (folder.getChildFile (copied ? "settings-copied.setting" : "settings.setting"));
+        return root.deleteRecursively() && written;
     }
 } // namespace
 
@@ -67,5 +81,5 @@ int main (int argc, char** argv)
     processor.getCurrentProgramStateInformation (chunk);
     write (folder, "host-state.bin", state.getData(), state.getSize());
     write (folder, "program-chunk.bin", chunk.getData(), chunk.getSize());
-    return 0;
+    return writeSettingsFiles (folder) ? 0 : 1;
 }
