@@ -138,8 +138,9 @@ namespace Artwork
         void drawStereoFrame (juce::Graphics& g, int frame)
         {
             buttonFace (g, { 0.5f, 0.5f, 52.0f, 19.0f }, 4.0f, false);
-            led (g, { 8.0f, 10.0f }, 2.5f, frame == 1);
-            caption (g, "STEREO", { 12.0f, 1.0f, 40.0f, 18.0f }, font (Face::condensedBold, 7.0f).withExtraKerningFactor (-0.03f),
+            // The caption at its least height fills the face: set a little narrower.
+            led (g, { 7.5f, 10.0f }, 2.5f, frame == 1);
+            caption (g, "STEREO", { 11.0f, 1.0f, 39.0f, 18.0f }, font (Face::condensedBold, 7.0f).withHorizontalScale (0.9f),
                      Palette::print);
         }
     } // namespace

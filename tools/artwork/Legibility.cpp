@@ -99,8 +99,15 @@ namespace Artwork
         glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), area.getX(), area.getY(), area.getWidth(), area.getHeight(), justification);
         if (glyphs.getNumGlyphs() > 0)
         {
+            // Extra kerning also pads the last glyph; centred or right-aligned
+            // text would sit that much (or half of it) too far left.
+            const float trailing = font.getExtraKerningFactor() * font.getHeight() * font.getHorizontalScale();
+            const auto horizontal = justification.getOnlyHorizontalFlags();
+            const float shift = horizontal == juce::Justification::horizontallyCentred ? 0.5f * trailing
+                                : horizontal == juce::Justification::right             ? trailing
+                                                                                       : 0.0f;
             const float baseline = glyphs.getGlyph (0).getBaselineY();
-            glyphs.moveRangeOfGlyphs (0, -1, 0.0f, std::round (baseline) - baseline);
+            glyphs.moveRangeOfGlyphs (0, -1, shift, std::round (baseline) - baseline);
         }
         return glyphs;
     }
