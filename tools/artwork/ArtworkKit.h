@@ -40,7 +40,7 @@ namespace Artwork
     bool loadFonts (const juce::File& folder, juce::String& error);
 
     /** A font of the given face whose capital letters are capHeight pixels tall:
-        their ink covers that many pixel rows when set by caption(). */
+        their ink covers that many pixel rows (rounded) when set by caption(). */
     juce::Font font (Face face, float capHeight);
 
     /** Throws away the loaded typefaces (before JUCE shuts down). */
