@@ -1,4 +1,5 @@
 #include "ArtworkKit.h"
+#include "Legibility.h"
 #include <array>
 
 namespace Artwork
@@ -9,18 +10,22 @@ namespace Artwork
         {
             const char* file;
             juce::Typeface::Ptr typeface;
-            float capRatio = 0.0f; // cap height over font height
+            float capRatio = 0.0f; // the ink height of a capital over the font height
         };
 
         std::array<LoadedFace, 3> faces { { { "DejaVuSans.ttf", nullptr },
                                             { "DejaVuSans-Bold.ttf", nullptr },
                                             { "DejaVuSansCondensed-Bold.ttf", nullptr } } };
 
+        // The outline of a capital, not its glyph box (which spans the whole
+        // line, ascent to descent). At 100 pixels JUCE applies no hinting.
         float measureCapRatio (const juce::Font& unitFont)
         {
             juce::GlyphArrangement glyphs;
             glyphs.addLineOfText (unitFont.withHeight (100.0f), "H", 0.0f, 0.0f);
-            return glyphs.getBoundingBox (0, -1, true).getHeight() / 100.0f;
+            juce::Path outline;
+            glyphs.createPath (outline);
+            return outline.getBounds().getHeight() / 100.0f;
         }
     } // namespace
 
@@ -72,6 +77,7 @@ namespace Artwork
         for (int k = 0; k < frameCount; ++k)
         {
             juce::Graphics::ScopedSaveState state (g);
+            const PrintSheet sheet (image, { 0, k * frameHeight, frameWidth, frameHeight });
             g.reduceClipRegion (0, k * frameHeight, frameWidth, frameHeight);
             g.setOrigin (0, k * frameHeight);
             drawFrame (g, k);
@@ -119,9 +125,9 @@ namespace Artwork
     void caption (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
                   const juce::Font& font, juce::Colour colour, juce::Justification justification)
     {
-        g.setFont (font);
+        logPrintedText (text, font, area, justification);
         g.setColour (colour);
-        g.drawText (text, area, justification, false);
+        arrangeText (text, font, area, justification).draw (g);
     }
 
     void buttonFace (juce::Graphics& g, juce::Rectangle<float> area, float corner, bool pressed)

@@ -16,7 +16,7 @@ namespace Artwork
         const juce::Colour metal { 0xff2c2e31 };
         const juce::Colour metalDark { 0xff1c1d1f };
         const juce::Colour print { 0xffe8e4da };
-        const juce::Colour printDim { 0xff9c9890 };
+        const juce::Colour printDim { 0xffcac6bc };
         const juce::Colour accent { 0xffff5028 };
         const juce::Colour ledOff { 0xff3a1512 };
         const juce::Colour ledOn { 0xffff2a1a };
@@ -39,7 +39,8 @@ namespace Artwork
         fonts-dejavu-core); false, with the reason in error, when one is missing. */
     bool loadFonts (const juce::File& folder, juce::String& error);
 
-    /** A font of the given face whose capital letters are capHeight pixels tall. */
+    /** A font of the given face whose capital letters are capHeight pixels tall:
+        their ink covers that many pixel rows (rounded) when set by caption(). */
     juce::Font font (Face face, float capHeight);
 
     /** Throws away the loaded typefaces (before JUCE shuts down). */
@@ -61,7 +62,8 @@ namespace Artwork
         framed by a light border with a dark inner line. */
     void plate (juce::Image& image, juce::Rectangle<int> area, juce::int64 seed);
 
-    /** Text centred in area (single line), in the given colour. */
+    /** A single line of text justified in area, in the given colour, its
+        baseline on a whole pixel row; logged for the legibility check. */
     void caption (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
                   const juce::Font& font, juce::Colour colour,
                   juce::Justification justification = juce::Justification::centred);

@@ -24,7 +24,7 @@ namespace Artwork
 
         juce::Image dialogButton (const juce::String& label)
         {
-            return textButton (132, 51, { 4.0f, 5.0f }, 7.0f, label, font (Face::bold, 11.0f));
+            return textButton (132, 51, { 4.0f, 5.0f }, 7.0f, label, font (Face::bold, 9.0f));
         }
 
         juce::Image warningIcon()

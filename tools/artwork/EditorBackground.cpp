@@ -1,5 +1,6 @@
 #include "Artwork.h"
 #include "ArtworkKit.h"
+#include "Legibility.h"
 #include "PanelLayout.h"
 
 namespace Artwork
@@ -48,7 +49,7 @@ namespace Artwork
 
         void abRow (juce::Graphics& g)
         {
-            const auto letters = font (Face::bold, 9.0f);
+            const auto letters = font (Face::bold, 8.0f);
             const auto sw = L::abSwitch.toFloat();
             caption (g, "A", { sw.getX() - 16.0f, sw.getY(), 14.0f, sw.getHeight() }, letters, Palette::print);
             caption (g, "B", { sw.getRight() + 2.0f, sw.getY(), 14.0f, sw.getHeight() }, letters, Palette::print);
@@ -57,7 +58,7 @@ namespace Artwork
         void knobRow (juce::Graphics& g)
         {
             static const char* const names[] { "REVERB", "TONE", "WET LEVEL", "DRY LEVEL" };
-            const auto title = font (Face::condensedBold, 8.5f);
+            const auto title = font (Face::condensedBold, 8.0f);
             const auto scale = font (Face::regular, 7.0f);
             for (int i = 0; i < 4; ++i)
             {
@@ -75,7 +76,7 @@ namespace Artwork
 
         void typeSection (juce::Graphics& g)
         {
-            caption (g, "REVERB TYPE", { 112.0f, 209.0f, 100.0f, 14.0f }, font (Face::condensedBold, 8.5f),
+            caption (g, "REVERB TYPE", { 112.0f, 209.0f, 100.0f, 14.0f }, font (Face::condensedBold, 8.0f),
                      Palette::print, juce::Justification::centredLeft);
 
             const auto names = font (Face::condensedBold, 8.0f);
@@ -98,33 +99,14 @@ namespace Artwork
             }
         }
 
-        /** A reverb's impulse response engraved on the panel: the direct
-            sound, a few early reflections and a dense tail that dies away. */
-        void impulseResponse (juce::Graphics& g, Rectangle<float> area)
+        /** The maker's mark engraved large beside the type names, as the
+            rules are (a dark cut over a lit lower edge): an ornament that
+            shows no value, so nothing on the panel looks like a live display. */
+        void engravedMark (juce::Graphics& g, Rectangle<float> area)
         {
-            const float base = area.getBottom();
-            g.setColour (Palette::printDim.withAlpha (0.5f));
-            g.drawLine (area.getX(), base + 0.5f, area.getRight(), base + 0.5f, 1.0f);
-
-            const float height = area.getHeight();
-            const auto spike = [&] (float x, float level) {
-                g.fillRect (area.getX() + x, base - level * height, 1.0f, level * height);
-            };
-
-            static constexpr float early[][2] { { 12, 0.62f }, { 17, 0.41f }, { 23, 0.55f }, { 28, 0.33f }, { 34, 0.47f }, { 37, 0.3f } };
-            for (const auto& reflection : early)
-                spike (reflection[0], reflection[1]);
-
-            juce::Random random (2719);
-            for (float x = 40.0f; x < area.getWidth() - 1.0f; x += 2.0f)
-            {
-                const float t = (x - 40.0f) / (area.getWidth() - 40.0f);
-                const float level = std::exp (-3.5f * t) * 0.42f * (0.3f + 0.7f * random.nextFloat());
-                if (level * height >= 1.0f)
-                    spike (x, level);
-            }
-            g.setColour (Palette::accent);
-            g.fillRect (area.getX() + 4.0f, area.getY(), 2.0f, height);
+            const float size = juce::jmin (area.getWidth(), area.getHeight());
+            makerMark (g, area.getCentre().translated (0.0f, 1.0f), size, juce::Colours::white.withAlpha (0.08f));
+            makerMark (g, area.getCentre(), size, juce::Colours::black.withAlpha (0.45f));
         }
 
         void nameplate (juce::Graphics& g)
@@ -132,19 +114,20 @@ namespace Artwork
             const auto area = L::aboutHotSpot.toFloat();
             makerMark (g, { area.getX() + 5.0f, area.getY() + 7.0f }, 10.0f, Palette::print);
             caption (g, "Zendra", { area.getX() + 13.0f, area.getY() + 1.0f, area.getWidth() - 13.0f, 12.0f },
-                     font (Face::bold, 9.0f).withExtraKerningFactor (0.15f), Palette::print, juce::Justification::centredLeft);
+                     font (Face::bold, 7.0f).withExtraKerningFactor (0.15f), Palette::print, juce::Justification::centredLeft);
             caption (g, "Solmira", { area.getX(), area.getY() + 14.0f, area.getWidth(), 24.0f },
-                     font (Face::bold, 16.0f), Palette::print, juce::Justification::centredLeft);
+                     font (Face::bold, 11.0f), Palette::print, juce::Justification::centredLeft);
             g.setColour (Palette::accent);
             g.fillRect (area.getX() + 1.0f, area.getY() + 41.0f, 18.0f, 2.0f);
             caption (g, "HX2719", { area.getX() + 23.0f, area.getY() + 36.0f, area.getWidth() - 23.0f, 12.0f },
-                     font (Face::condensedBold, 8.5f).withExtraKerningFactor (0.2f), Palette::print, juce::Justification::centredLeft);
+                     font (Face::condensedBold, 7.0f).withExtraKerningFactor (0.2f), Palette::print, juce::Justification::centredLeft);
         }
     } // namespace
 
     juce::Image editorBackground()
     {
         auto image = blank (L::width, L::height);
+        const PrintSheet sheet (image);
         brushMetal (image, image.getBounds(), Palette::metal, 2719);
         juce::Graphics g (image);
 
@@ -157,13 +140,13 @@ namespace Artwork
 
         topBar (g);
         abRow (g);
-        caption (g, "DIGITAL REVERB", { 16.0f, 66.0f, 200.0f, 14.0f }, font (Face::condensedBold, 8.0f).withExtraKerningFactor (0.3f),
+        caption (g, "DIGITAL REVERB", { 16.0f, 66.0f, 200.0f, 14.0f }, font (Face::condensedBold, 7.0f).withExtraKerningFactor (0.3f),
                  Palette::printDim, juce::Justification::centredLeft);
         rule (g, 92.5f, 10.0f, (float) L::width - 10.0f);
         knobRow (g);
         rule (g, 204.5f, 10.0f, (float) L::width - 10.0f);
         typeSection (g);
-        impulseResponse (g, { 186.0f, 246.0f, 122.0f, 70.0f });
+        engravedMark (g, { 186.0f, 246.0f, 122.0f, 70.0f });
         rule (g, 371.5f, 10.0f, 228.0f);
         nameplate (g);
 

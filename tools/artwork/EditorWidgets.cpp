@@ -109,7 +109,7 @@ namespace Artwork
         juce::Image copyButton (const juce::String& from, const juce::String& to)
         {
             return pushButton (70, 24, { 1.0f, 1.0f }, 4.0f, [=] (juce::Graphics& g, Rectangle<float> area, juce::Colour colour) {
-                const auto letters = font (Face::bold, 9.0f);
+                const auto letters = font (Face::bold, 8.0f);
                 const auto centre = area.getCentre();
                 caption (g, from, Rectangle<float> (20.0f, area.getHeight()).withCentre (centre.translated (-17.0f, 0.0f)), letters, colour);
                 triangle (g, Rectangle<float> (7.0f, 9.0f).withCentre (centre), 1, colour);
@@ -138,8 +138,10 @@ namespace Artwork
         void drawStereoFrame (juce::Graphics& g, int frame)
         {
             buttonFace (g, { 0.5f, 0.5f, 52.0f, 19.0f }, 4.0f, false);
-            led (g, { 9.5f, 10.0f }, 3.0f, frame == 1);
-            caption (g, "STEREO", { 15.0f, 1.0f, 36.0f, 18.0f }, font (Face::condensedBold, 7.0f), Palette::print);
+            // The caption at its least height fills the face: set a little narrower.
+            led (g, { 7.5f, 10.0f }, 2.5f, frame == 1);
+            caption (g, "STEREO", { 11.0f, 1.0f, 39.0f, 18.0f }, font (Face::condensedBold, 7.0f).withHorizontalScale (0.9f),
+                     Palette::print);
         }
     } // namespace
 
@@ -147,7 +149,7 @@ namespace Artwork
     {
         const auto knob = strip (64, 64, 101, drawKnobFrame);
         return {
-            { "options_button", textButton (60, 29, { 1.0f, 1.0f }, 4.0f, "FILE", font (Face::bold, 9.0f)) },
+            { "options_button", textButton (60, 29, { 1.0f, 1.0f }, 4.0f, "FILE", font (Face::bold, 8.0f)) },
             { "preset_previous", arrowButton (29, 29, -1) },
             { "preset_next", arrowButton (30, 29, 1) },
             { "ab_switch", strip (37, 19, 2, drawAbSwitchFrame) },

@@ -1,5 +1,6 @@
 #include "Artwork.h"
 #include "ArtworkKit.h"
+#include "Legibility.h"
 #include "PanelLayout.h"
 
 namespace Artwork
@@ -18,23 +19,24 @@ namespace Artwork
         juce::Image about()
         {
             auto image = blank (PanelLayout::width, PanelLayout::height);
+            const PrintSheet sheet (image);
             plate (image, aboutPanel, 410);
             juce::Graphics g (image);
             const auto panel = aboutPanel.toFloat();
 
             const float x = panel.getX() + 16.0f;
             const float w = panel.getWidth() - 32.0f;
-            const auto maker = font (Face::regular, 7.5f).withExtraKerningFactor (0.25f);
+            const auto maker = font (Face::regular, 7.0f).withExtraKerningFactor (0.25f);
             const float makerWidth = maker.getStringWidthFloat ("Zendra");
             makerMark (g, { panel.getCentreX() - 0.5f * makerWidth - 9.0f, 66.0f }, 11.0f, Palette::printDim);
             caption (g, "Zendra", { panel.getCentreX() - 0.5f * makerWidth + 3.0f, 60.0f, makerWidth, 12.0f }, maker,
                      Palette::printDim, juce::Justification::centredLeft);
-            caption (g, "Solmira HX2719", { x, 74.0f, w, 26.0f }, font (Face::bold, 15.0f), Palette::print);
+            caption (g, "Solmira HX2719", { x, 74.0f, w, 26.0f }, font (Face::bold, 10.0f), Palette::print);
             g.setColour (Palette::accent);
             g.fillRect (panel.getCentreX() - 12.0f, 103.0f, 24.0f, 2.0f);
 
             // The version label (x 150 to 250) is written to the right of this caption.
-            caption (g, "Version", { x, 112.0f, 150.0f - 6.0f - x, 15.0f }, font (Face::regular, 8.0f), Palette::printDim,
+            caption (g, "Version", { x, 112.0f, 150.0f - 6.0f - x, 15.0f }, font (Face::regular, 9.0f), Palette::printDim,
                      juce::Justification::bottomRight);
 
             const auto body = font (Face::regular, 7.0f);
@@ -54,7 +56,7 @@ namespace Artwork
 
             g.setColour (juce::Colours::black.withAlpha (0.5f));
             g.drawHorizontalLine (378, panel.getX() + 20.0f, panel.getRight() - 20.0f);
-            caption (g, "Click anywhere to close", { x, 384.0f, w, 14.0f }, font (Face::regular, 6.5f), Palette::printDim);
+            caption (g, "Click anywhere to close", { x, 384.0f, w, 14.0f }, font (Face::regular, 7.0f), Palette::printDim);
             return image;
         }
 
@@ -77,8 +79,9 @@ namespace Artwork
         juce::Image browserCaption (const juce::String& text)
         {
             auto image = blank (PanelLayout::width, PanelLayout::height);
+            const PrintSheet sheet (image, {}, browserBackground());
             juce::Graphics g (image);
-            caption (g, text, captionArea, font (Face::bold, 13.0f).withExtraKerningFactor (0.2f), Palette::print);
+            caption (g, text, captionArea, font (Face::bold, 10.0f).withExtraKerningFactor (0.2f), Palette::print);
             return image;
         }
     } // namespace

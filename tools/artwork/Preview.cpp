@@ -32,6 +32,12 @@ namespace Artwork
             { "type_selector", 5, L::typeSelector },
         };
 
+        /** The editor's labels keep JUCE's 15-pixel default font: capitals of about 9 pixels. */
+        juce::Font labelFont()
+        {
+            return font (Face::regular, 9.0f);
+        }
+
         /** Draws frame k of a strip scaled into bounds, as the widgets do. */
         void drawFrame (juce::Graphics& g, const juce::Image& strip, int frames, int k, Rectangle<int> bounds)
         {
@@ -54,7 +60,7 @@ namespace Artwork
                 drawFrame (g, find (images, w.image), w.frames, frameOf (w.image, w.frames), w.bounds);
 
             // The preset menu writes the preset name in black over its window.
-            caption (g, "Large Hall", L::presetMenu.toFloat().reduced (6.0f, 0.0f), font (Face::regular, 8.0f),
+            caption (g, "Large Hall", L::presetMenu.toFloat().reduced (6.0f, 0.0f), labelFont(),
                      juce::Colours::black, juce::Justification::centredLeft);
             return image;
         }
@@ -65,8 +71,11 @@ namespace Artwork
             juce::Graphics g (image);
             drawWhole (g, images, "dialog_background");
             drawWhole (g, images, "icon_warning", 0, 12);
-            caption (g, "This preset was saved by a newer version.", { 32.0f, 136.0f, 261.0f, 181.0f },
-                     font (Face::regular, 8.0f), juce::Colours::white);
+            // The message label wraps its text as a juce::Label does.
+            g.setFont (labelFont());
+            g.setColour (juce::Colours::white);
+            g.drawFittedText ("This preset was saved by a newer version.", { 32, 136, 261, 181 }, juce::Justification::centred,
+                              (int) (181.0f / labelFont().getHeight()), 1.0f);
             drawFrame (g, find (images, "dialog_button_ok"), 2, 0, { 16, 307, 132, 51 });
             drawFrame (g, find (images, "dialog_button_cancel"), 2, 1, { 179, 307, 132, 51 });
             return image;
@@ -77,7 +86,7 @@ namespace Artwork
             auto image = behind.createCopy();
             juce::Graphics g (image);
             drawWhole (g, images, "about");
-            caption (g, "1.1.0 (64bit)", { 155.0f, 112.0f, 95.0f, 15.0f }, font (Face::regular, 8.0f),
+            caption (g, "1.1.0 (64bit)", { 155.0f, 112.0f, 95.0f, 15.0f }, labelFont(),
                      juce::Colours::white, juce::Justification::bottomLeft);
             return image;
         }
