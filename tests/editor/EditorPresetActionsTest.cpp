@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 #include "widgets/MenuTestSupport.h"
 #include "processor/ProductInfo.h"
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -242,5 +243,79 @@ TEST_F (EditorPresetActions, APresetThatCannotBeLoadedIsReportedAndChangesNothin
         EXPECT_NEAR (parameter (Processor::reverbIndex), 0.3f, 1e-5f);
         editor.reset();
         chmod (badFile.getFullPathName().toRawUTF8(), 0644);
+    }
+}
+
+TEST_F (EditorPresetActions, ARootPresetNamedWithABackslashIsNeitherListedNorReached)
+{
+    // "..\outside.zspr" is a legal name here; as a stored path it names a file above the preset folder.
+    setParameter (Processor::reverbIndex, 0.9f);
+    ASSERT_TRUE (processor.savePresetFile (folders.presetFolder().getSiblingFile ("outside.zspr")));
+    ASSERT_TRUE (processor.savePresetFile (folders.presetFolder().getChildFile ("..\\outside.zspr")));
+    installPresets();
+    openEditor();
+    settle();
+
+    for (int step = 0; step < 6; ++step)
+    {
+        editor->loadNextPreset();
+        EXPECT_FALSE (processor.getCurrentPresetPath().contains ("outside")) << step;
+        EXPECT_LT (parameter (Processor::reverbIndex), 0.85f) << step;
+        EXPECT_EQ (shownAlert(), "") << step;
+    }
+}
+
+TEST_F (EditorPresetActions, PresetsTheUserSavedOverFactoryOnesSurviveReopeningWithoutSettings)
+{
+    // The factory presets are real presets, so the user can load and save over them.
+    const auto factory = folders.locations().factoryPresetFolder();
+    for (const auto& [path, reverb] : { std::pair ("Init.zspr", 0.5f), std::pair ("Hall/Large Hall.zspr", 0.7f) })
+    {
+        setParameter (Processor::reverbIndex, reverb);
+        ASSERT_TRUE (processor.savePresetFile (factory.getChildFile (path)));
+    }
+
+    // A file where the settings folder should be: nothing remembers the copy.
+    const auto settingsFolder = folders.locations().settingsFile().getParentDirectory();
+    ASSERT_TRUE (settingsFolder.getParentDirectory().createDirectory());
+    ASSERT_TRUE (settingsFolder.replaceWithText ("not a folder"));
+
+    processor.setCurrentPresetPath ("Init.zspr");
+    openEditor();
+    settle();
+    ASSERT_TRUE (editor->isV100Copied());
+
+    // The user edits both presets and saves them over themselves.
+    std::map<juce::String, juce::MemoryBlock> saved;
+    for (const auto& [path, tone] : { std::pair ("Init.zspr", 0.11f), std::pair ("Hall\\Large Hall.zspr", 0.22f) })
+    {
+        SCOPED_TRACE (path);
+        if (juce::String (path) != "Init.zspr")
+        {
+            editor->loadPreviousPreset(); // Hall's preset sorts before Init
+            ASSERT_EQ (processor.getCurrentPresetPath(), path);
+        }
+        setParameter (Processor::toneIndex, tone);
+        editor->handleOptionMenuAction (SolmiraHX2719AudioProcessorEditor::savePresetItem);
+        auto& overwrite = widget<ZendraOverwriteComponent> ("overwritePresetComponent_");
+        ASSERT_TRUE (overwrite.isVisible());
+        overwrite.okButtonClicked();
+        const auto file = folders.presetFolder().getChildFile (juce::String (path).replaceCharacter ('\\', '/'));
+        ASSERT_TRUE (file.loadFileAsData (saved[path]));
+        ASSERT_FALSE (processor.isPresetFileModified (file));
+    }
+
+    // Reopened twice: the copy runs again, as nothing remembers it, and keeps both files.
+    for (int opening = 0; opening < 2; ++opening)
+    {
+        editor.reset();
+        openEditor();
+        EXPECT_TRUE (editor->isV100Copied());
+        for (const auto& [path, bytes] : saved)
+        {
+            juce::MemoryBlock now;
+            EXPECT_TRUE (folders.presetFolder().getChildFile (path.replaceCharacter ('\\', '/')).loadFileAsData (now));
+            EXPECT_TRUE (now == bytes) << path;
+        }
     }
 }
