@@ -11,7 +11,8 @@ namespace
                    { return a.getFileName().compareNatural (b.getFileName()) < 0; });
     }
 
-    /** The wildcard's patterns matched as the framework's directory scan matches them. */
+    /** The wildcard's patterns matched as the framework's directory scan
+        matches a single pattern on every platform: ignoring case. */
     bool matchesWildcard (const juce::String& fileName, const juce::String& wildcard)
     {
         juce::StringArray patterns;
@@ -20,7 +21,7 @@ namespace
         patterns.removeEmptyStrings();
 
         for (const auto& pattern : patterns)
-            if (fileName.matchesWildcard (pattern, ! juce::File::areFileNamesCaseSensitive()))
+            if (fileName.matchesWildcard (pattern, true))
                 return true;
         return false;
     }

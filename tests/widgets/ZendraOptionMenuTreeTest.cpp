@@ -428,3 +428,17 @@ TEST (ZendraOptionMenuTree, ADeepOrCrowdedTreeIsListedToItsBoundsPromptly)
             EXPECT_TRUE (juce::File (menu->getItemPath (i)).existsAsFile()) << i;
     }
 }
+
+TEST (ZendraOptionMenuTree, TheWildcardIgnoresCaseAsTheFrameworksFolderScanDoes)
+{
+    TempTree tree;
+    for (auto* name : { "a.zspr", "B.ZSPR", "c.zspr.txt", "d.Zspr", "e.zspr/" })
+        tree.add (name);
+
+    auto menu = makeMenu (tree);
+    menu->refreshMenuTree();
+    juce::StringArray listed;
+    for (int i = 0; i < menu->getNextItemId() - 1; ++i)
+        listed.add (menu->getItemName (i));
+    EXPECT_EQ (listed, juce::StringArray ({ "a", "B", "d" })) << "a folder named e.zspr is a folder";
+}
