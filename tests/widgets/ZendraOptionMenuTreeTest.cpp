@@ -365,14 +365,17 @@ TEST (ZendraOptionMenuTree, NamesThatAStoredPathCannotHoldAreLeftOut)
 
 TEST (ZendraOptionMenuTree, ADeepOrCrowdedTreeIsListedToItsBoundsPromptly)
 {
-    const auto timedBuild = [] (ZendraOptionMenuTree& menu)
+    const auto timedBuild = [] (ZendraOptionMenuTree& menu, const char* what)
     {
         const auto start = juce::Time::getMillisecondCounterHiRes();
         menu.refreshMenuTree();
-        return juce::Time::getMillisecondCounterHiRes() - start;
+        const auto ms = juce::Time::getMillisecondCounterHiRes() - start;
+        ::testing::Test::RecordProperty (what, juce::String (ms, 1).toStdString());
+        return ms;
     };
-    // Far above the few milliseconds a bounded build takes, far below an unbounded one.
-    constexpr double promptMs = 2000.0;
+    // A guard against a walk without end, with room for a busy machine: a
+    // bounded build reads at most 10 000 entries.
+    constexpr double promptMs = 5000.0;
 
     {
         SCOPED_TRACE ("40 levels, one preset on each");
@@ -384,7 +387,7 @@ TEST (ZendraOptionMenuTree, ADeepOrCrowdedTreeIsListedToItsBoundsPromptly)
             path += "d/";
         }
         auto menu = makeMenu (tree);
-        EXPECT_LT (timedBuild (*menu), promptMs);
+        EXPECT_LT (timedBuild (*menu, "deepBuildMs"), promptMs);
 
         // The root and 16 levels below it, each with its folder and preset.
         const int shown = ZendraOptionMenuTree::maxFolderDepth + 1;
@@ -402,14 +405,15 @@ TEST (ZendraOptionMenuTree, ADeepOrCrowdedTreeIsListedToItsBoundsPromptly)
     const struct
     {
         const char* what;
+        const char* timing;
         int folders, filesEach, rootFiles;
         int expectedItems;
     } crowds[] = {
         // Every entry read counts: files, folders and files the wildcard skips.
-        { "one folder with more presets than the bound", 0, 0, ZendraOptionMenuTree::maxScannedEntries + 50,
+        { "one folder with more presets than the bound", "oneFolderBuildMs", 0, 0, ZendraOptionMenuTree::maxScannedEntries + 50,
           ZendraOptionMenuTree::maxScannedEntries },
         // The root's 20 folders are read first, then the folders in order until the bound.
-        { "presets spread over sub-folders", 20, 600, 0, ZendraOptionMenuTree::maxScannedEntries - 20 },
+        { "presets spread over sub-folders", "spreadBuildMs", 20, 600, 0, ZendraOptionMenuTree::maxScannedEntries - 20 },
     };
     for (const auto& crowd : crowds)
     {
@@ -422,7 +426,7 @@ TEST (ZendraOptionMenuTree, ADeepOrCrowdedTreeIsListedToItsBoundsPromptly)
                 tree.add ("f" + juce::String (f) + "/p" + juce::String (i) + ".zspr");
 
         auto menu = makeMenu (tree);
-        EXPECT_LT (timedBuild (*menu), promptMs);
+        EXPECT_LT (timedBuild (*menu, crowd.timing), promptMs);
         ASSERT_EQ (menu->getNextItemId() - 1, crowd.expectedItems);
         for (int i = 0; i < crowd.expectedItems; i += 997)
             EXPECT_TRUE (juce::File (menu->getItemPath (i)).existsAsFile()) << i;
