@@ -106,28 +106,50 @@ void SolmiraHX2719AudioProcessorEditor::savePreset()
 
 void SolmiraHX2719AudioProcessorEditor::loadPreviousPreset()
 {
-    presetMenu_->selectPreviousItem();
-    loadCurrentPresetAfterSelection();
+    loadAdjacentPreset (false);
 }
 
 void SolmiraHX2719AudioProcessorEditor::loadNextPreset()
 {
-    presetMenu_->selectNextItem();
-    loadCurrentPresetAfterSelection();
+    loadAdjacentPreset (true);
+}
+
+void SolmiraHX2719AudioProcessorEditor::loadAdjacentPreset (bool next)
+{
+    // The menu steps only once the preset has loaded, so a file that cannot
+    // be loaded leaves it where it was.
+    const int id = presetMenu_->adjacentItem (next);
+    if (id == 0)
+        return;
+
+    if (loadPresetPath (presetMenu_->storedPathOf (juce::File (presetMenu_->getItemPath (id - 1)))))
+        presetMenu_->selectItem (id);
 }
 
 void SolmiraHX2719AudioProcessorEditor::loadSelectedPreset()
 {
-    loadCurrentPresetAfterSelection();
+    // Told while the menu still shows the previous preset: a refusal keeps it.
+    if (! loadPresetPath (presetMenu_->getCurrentFile()))
+        presetMenu_->refuseChoice();
 }
 
-void SolmiraHX2719AudioProcessorEditor::loadCurrentPresetAfterSelection()
+bool SolmiraHX2719AudioProcessorEditor::loadPresetPath (const juce::String& path)
 {
-    processor.setCurrentPresetPath (presetMenu_->getCurrentFile());
-    const auto path = processor.getCurrentPresetPath();
+    const int result = presetMenu_->loadPreset (&processor, path);
+
+    // Every other result applied no value: the current preset stays, and the user is told.
+    if (result != PatchLoadResult::loaded && result != PatchLoadResult::newerVersion)
+    {
+        alert_->setMessage ("\"" + path + "\"\ncould not be loaded.\nIt is not a " + ProductInfo::name
+                            + " preset, or it could not be read.");
+        alert_->showDialog (oneButton, errorIcon);
+        return false;
+    }
+
+    processor.setCurrentPresetPath (path);
 
     // A newer preset's values are applied all the same; the user is told why it may sound different.
-    if (presetMenu_->loadPreset (&processor, path) == PatchLoadResult::newerVersion)
+    if (result == PatchLoadResult::newerVersion)
     {
         alert_->setMessage ("\"" + path + "\"\nwas made using a newer version of " + ProductInfo::name
                             + ".\nTo use this preset correctly, please install the newest version from: "
@@ -138,6 +160,7 @@ void SolmiraHX2719AudioProcessorEditor::loadCurrentPresetAfterSelection()
     processor.parametersChanged = true;
     processor.programChanged = true;
     processor.updateHostDisplay();
+    return true;
 }
 
 void SolmiraHX2719AudioProcessorEditor::toggleABChannel()

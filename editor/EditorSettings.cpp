@@ -6,6 +6,39 @@ namespace
     constexpr const char* rootTag = "zendraPluginProperty";
     constexpr const char* presetPropertiesTag = "PresetProperties";
     constexpr const char* v100CopiedAttribute = "v100Copied";
+
+    /** Copies a file to where nothing stands yet, through a temporary file
+        beside it, so an interrupted copy leaves no cut-short preset behind
+        that a later copy would then keep. */
+    bool copyToNewFile (const juce::File& source, const juce::File& target)
+    {
+        juce::TemporaryFile temporary (target);
+        return source.copyFileTo (temporary.getFile()) && ! target.exists()
+               && temporary.overwriteTargetFileWithTemporary();
+    }
+
+    /** Copies every file of source, with its sub-folders, into target, never
+        replacing what is there; false when a file could not be placed. */
+    bool copyMissingFiles (const juce::File& source, const juce::File& target)
+    {
+        if (! target.createDirectory())
+            return false;
+
+        bool worked = true;
+        for (const auto& entry : juce::RangedDirectoryIterator (source, false, "*", juce::File::findFilesAndDirectories))
+        {
+            const auto from = entry.getFile();
+            const auto to = target.getChildFile (from.getFileName());
+
+            if (entry.isDirectory())
+                worked = copyMissingFiles (from, to) && worked;
+            else if (to.exists() || to.isSymbolicLink())
+                worked = to.existsAsFile() && worked; // the user's own file stays
+            else
+                worked = copyToNewFile (from, to) && worked;
+        }
+        return worked;
+    }
 } // namespace
 
 void EditorSettings::readSettingsFile (const PresetLocations& locations, bool& v100Copied)
@@ -28,7 +61,7 @@ void EditorSettings::copyFactoryPresetsOnce (const PresetLocations& locations, b
     {
         const auto versionFolder = locations.factoryPresetFolder();
         if (versionFolder.isDirectory())
-            v100Copied = versionFolder.copyDirectoryTo (userFolder);
+            v100Copied = copyMissingFiles (versionFolder, userFolder);
     }
 
     if (v100Copied)
@@ -38,7 +71,7 @@ void EditorSettings::copyFactoryPresetsOnce (const PresetLocations& locations, b
     // never counts as the version's, so a later install of it is copied.
     const auto fallbackFolder = locations.fallbackFactoryFolder();
     if (! userFolder.isDirectory() && fallbackFolder.isDirectory())
-        (void) fallbackFolder.copyDirectoryTo (userFolder);
+        (void) copyMissingFiles (fallbackFolder, userFolder);
 }
 
 void EditorSettings::ensurePresetFolder (const PresetLocations& locations)

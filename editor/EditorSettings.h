@@ -19,10 +19,17 @@ namespace EditorSettings
     void readSettingsFile (const PresetLocations& locations, bool& v100Copied);
 
     /** When v100Copied is false and the version folder exists: copies it
-        into the user's preset folder (replacing files of the same name) and
-        sets v100Copied to whether the whole copy worked. Then, if it is
-        still false and there is no user preset folder yet, copies the "All"
-        folder there instead, leaving v100Copied false. */
+        into the user's preset folder and sets v100Copied to whether every
+        file is now there. Then, if it is still false and there is no user
+        preset folder yet, copies the "All" folder there instead, leaving
+        v100Copied false.
+
+        A copy never replaces anything in the user's folder: a file of the
+        same name is the user's, perhaps edited, and is kept (it counts as
+        copied); a folder where a file should go is kept too and fails the
+        copy. So a settings file that is lost or cannot be written costs only
+        a repeated copy of the files that are missing. Each file arrives whole
+        or not at all. */
     void copyFactoryPresetsOnce (const PresetLocations& locations, bool& v100Copied);
 
     /** Creates the user's preset folder, with its parents, when it is missing. */

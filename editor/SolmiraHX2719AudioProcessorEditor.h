@@ -75,7 +75,8 @@ private:
                           const juce::Image& strip, juce::AudioParameterFloat* parameter);
     void buildOverlays();
     void savePreset();
-    void loadCurrentPresetAfterSelection();
+    void loadAdjacentPreset (bool next);
+    bool loadPresetPath (const juce::String& path);
     void resyncPresetMenu();
     void refreshWidgetsFromParameters();
     void refreshABSwitch();

@@ -4,13 +4,26 @@
 
 namespace
 {
-    /** Children of one folder, sorted by name in natural order, ignoring case. */
-    juce::Array<juce::File> sortedChildren (const juce::File& folder, int whatToFind, const juce::String& pattern)
+    void sortByName (juce::Array<juce::File>& files)
     {
-        auto children = folder.findChildFiles (whatToFind, false, pattern);
-        std::sort (children.begin(), children.end(), [] (const juce::File& a, const juce::File& b)
+        // Natural order, ignoring case.
+        std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
                    { return a.getFileName().compareNatural (b.getFileName()) < 0; });
-        return children;
+    }
+
+    /** The wildcard's patterns matched as the framework's directory scan
+        matches a single pattern on every platform: ignoring case. */
+    bool matchesWildcard (const juce::String& fileName, const juce::String& wildcard)
+    {
+        juce::StringArray patterns;
+        patterns.addTokens (wildcard, ";,", "\"'");
+        patterns.trim();
+        patterns.removeEmptyStrings();
+
+        for (const auto& pattern : patterns)
+            if (fileName.matchesWildcard (pattern, true))
+                return true;
+        return false;
     }
 } // namespace
 
@@ -55,45 +68,68 @@ juce::String ZendraOptionMenuTree::storedPathOf (const juce::File& file, const j
 //==============================================================================
 bool ZendraOptionMenuTree::refreshMenuTree()
 {
+    menus.clear();
+    itemPaths.clear();
+    itemNames.clear();
+    nextItemId = 1;
+    entriesLeft = maxScannedEntries;
+
     bool found = false;
-    buildMenuTree (resolve ({}), true, found);
+    buildMenuTree (resolve ({}), 0, found);
     return found;
 }
 
-int ZendraOptionMenuTree::buildMenuTree (const juce::File& folder, bool isTop, bool& found)
+void ZendraOptionMenuTree::scanFolder (const juce::File& folder, bool withSubfolders,
+                                       juce::Array<juce::File>& subfolders, juce::Array<juce::File>& files)
 {
-    if (isTop)
+    // One pass that stops at the budget, so a folder of any size costs at most that many entries.
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
     {
-        menus.clear();
-        itemPaths.clear();
-        itemNames.clear();
-        nextItemId = 1;
+        if (entriesLeft <= 0)
+            break;
+        --entriesLeft;
+
+        const auto file = entry.getFile();
+        const auto name = file.getFileName();
+        if (name.containsChar ('\\'))
+            continue;
+
+        if (entry.isDirectory())
+        {
+            if (withSubfolders && ! file.isSymbolicLink())
+                subfolders.add (file);
+        }
+        else if (matchesWildcard (name, wildcard))
+        {
+            files.add (file);
+        }
     }
 
+    sortByName (subfolders);
+    sortByName (files);
+}
+
+int ZendraOptionMenuTree::buildMenuTree (const juce::File& folder, int depth, bool& found)
+{
     // Menus are kept in post-order: each folder's after those of its sub-folders.
     // The array grows as folders are met, so a tree that changes during the
     // scan cannot overrun it.
+    juce::Array<juce::File> subfolders, files;
+    scanFolder (folder, searchSubfolders && depth < maxFolderDepth, subfolders, files);
+
     juce::PopupMenu menu;
 
-    if (searchSubfolders)
-    {
-        juce::Array<juce::File> subfolders;
-        for (const auto& child : sortedChildren (folder, juce::File::findDirectories, "*"))
-            if (! child.isSymbolicLink())
-                subfolders.add (child);
+    std::vector<int> indices;
+    for (const auto& subfolder : subfolders)
+        indices.push_back (buildMenuTree (subfolder, depth + 1, found));
 
-        std::vector<int> indices;
-        for (const auto& subfolder : subfolders)
-            indices.push_back (buildMenuTree (subfolder, false, found));
-
-        // The framework greys out a sub-menu that holds nothing.
-        for (int i = 0; i < subfolders.size(); ++i)
-            menu.addSubMenu (subfolders[i].getFileName(), menus[(size_t) indices[(size_t) i]]);
-    }
+    // The framework greys out a sub-menu that holds nothing.
+    for (int i = 0; i < subfolders.size(); ++i)
+        menu.addSubMenu (subfolders[i].getFileName(), menus[(size_t) indices[(size_t) i]]);
 
     const auto current = resolve (currentFile).getFullPathName();
 
-    for (const auto& file : sortedChildren (folder, juce::File::findFiles, wildcard))
+    for (const auto& file : files)
     {
         const int id = nextItemId++;
         const bool ticked = file.getFullPathName() == current;
@@ -143,13 +179,19 @@ void ZendraOptionMenuTree::showPopupMenu()
 
 void ZendraOptionMenuTree::applyChoice (int id, const juce::String& itemPath, const juce::String& itemName)
 {
+    const auto previousFile = currentFile;
+    const auto previousText = getText();
+    const int previousIndex = currentIndex;
+
     currentFile = storedPathOf (juce::File (itemPath));
-    if (itemPaths[id - 1] == itemPath)
-        currentIndex = id;
-    else
+    const bool rebuilt = itemPaths[id - 1] != itemPath;
+    if (rebuilt)
         refreshMenuTree();
+    else
+        currentIndex = id;
 
     juce::Component::SafePointer<ZendraOptionMenuTree> safe (this);
+    choiceRefused = false;
 
     if (currentFile != lastNotifiedFile)
     {
@@ -157,8 +199,11 @@ void ZendraOptionMenuTree::applyChoice (int id, const juce::String& itemPath, co
         callChangeListeners();
         if (safe == nullptr)
             return;
-        lastNotifiedFile = currentFile;
-        setText (itemName, juce::dontSendNotification);
+        if (! choiceRefused)
+        {
+            lastNotifiedFile = currentFile;
+            setText (itemName, juce::dontSendNotification);
+        }
     }
     else
     {
@@ -166,6 +211,16 @@ void ZendraOptionMenuTree::applyChoice (int id, const juce::String& itemPath, co
         setText (itemName, juce::sendNotificationSync);
         if (safe == nullptr)
             return;
+    }
+
+    if (choiceRefused)
+    {
+        currentFile = previousFile;
+        currentIndex = previousIndex;
+        if (rebuilt)
+            refreshMenuTree();
+        setText (previousText, juce::dontSendNotification);
+        return;
     }
 
     itemWasChosen();
@@ -200,13 +255,21 @@ void ZendraOptionMenuTree::selectItem (int id)
     selectListedItem (id);
 }
 
-void ZendraOptionMenuTree::selectNextItem()
+int ZendraOptionMenuTree::adjacentItem (bool next) const
 {
     const int count = nextItemId - 1;
-    selectItem (currentIndex < count ? currentIndex + 1 : 1);
+    const int id = next ? (currentIndex < count ? currentIndex + 1 : 1)
+                        : (currentIndex > 1 ? currentIndex - 1 : count);
+    // A current index left over from a larger tree may step to no item.
+    return id >= 1 && id <= count ? id : 0;
+}
+
+void ZendraOptionMenuTree::selectNextItem()
+{
+    selectItem (adjacentItem (true));
 }
 
 void ZendraOptionMenuTree::selectPreviousItem()
 {
-    selectItem (currentIndex > 1 ? currentIndex - 1 : nextItemId - 1);
+    selectItem (adjacentItem (false));
 }

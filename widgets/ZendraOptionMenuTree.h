@@ -5,9 +5,9 @@
 #include <vector>
 
 /** A label naming the current file of a folder tree; a press pops up a menu
-    with one sub-menu per sub-folder (nested to any depth, sorted naturally,
-    ignoring case) followed by the folder's files that match the wildcard.
-    Choosing a file makes it current and tells the label's listeners.
+    with one sub-menu per sub-folder (sorted naturally, ignoring case)
+    followed by the folder's files that match the wildcard. Choosing a file
+    makes it current and tells the label's listeners, which may refuse it.
 
     Paths. The root folder is a native full path. Paths relative to it are
     stored, compared and shown with "\" separators, the form host states and
@@ -16,7 +16,13 @@
 
     Item ids run from 1 in depth-first order: a folder's sub-folders' items
     first, then its own files. Symbolic links to folders are not followed, so
-    a link back to an ancestor cannot make the tree endless. */
+    a link back to an ancestor cannot make the tree endless.
+
+    The folder tree is outside input, so a build is bounded: sub-folders are
+    shown down to maxFolderDepth levels below the root, and the scan reads at
+    most maxScannedEntries folder entries in all (files the wildcard skips
+    included); what lies beyond is not listed. A file or folder whose name
+    holds a "\" is left out: its stored path would name another file. */
 class ZendraOptionMenuTree : public juce::Label
 {
 public:
@@ -36,6 +42,16 @@ public:
     virtual void selectNextItem();
     virtual void selectPreviousItem();
 
+    /** The id selectNextItem (next true) or selectPreviousItem would select
+        from the last build; 0 when that is no item of it. */
+    int adjacentItem (bool next) const;
+
+    /** Levels of sub-folders below the root that a build shows. */
+    static constexpr int maxFolderDepth = 16;
+
+    /** Folder entries a build reads at most, over the whole tree. */
+    static constexpr int maxScannedEntries = 10000;
+
     juce::String getRootFolder() const { return rootFolder; }
 
     /** Rebuilds the tree; true when the current file is one of its items. */
@@ -48,6 +64,11 @@ public:
         the menu closes. A press on the label does this. */
     void showPopupMenu();
     void mouseDown (const juce::MouseEvent&) override;
+
+    /** Called by a listener while it is told of a choice from the popup: the
+        choice is dropped, and the current file, the item and the label text
+        stay what they were before it. */
+    void refuseChoice() { choiceRefused = true; }
 
     /** Shows the root menu and reports the chosen id (0: dismissed) through the
         callback. Empty: the framework's asynchronous popup at this label.
@@ -75,7 +96,9 @@ protected:
     juce::String currentFile;
 
 private:
-    int buildMenuTree (const juce::File& folder, bool isTop, bool& found);
+    int buildMenuTree (const juce::File& folder, int depth, bool& found);
+    void scanFolder (const juce::File& folder, bool withSubfolders, juce::Array<juce::File>& subfolders,
+                     juce::Array<juce::File>& files);
     void applyChoice (int id, const juce::String& itemPath, const juce::String& itemName);
 
     std::vector<juce::PopupMenu> menus;
@@ -87,6 +110,8 @@ private:
     int currentIndex = 0;
     juce::String wildcard { "*" };
     bool searchSubfolders = true;
+    int entriesLeft = 0;
+    bool choiceRefused = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZendraOptionMenuTree)
 };

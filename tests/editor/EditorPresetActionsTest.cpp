@@ -1,5 +1,9 @@
 #include "EditorTestSupport.h"
+#include "widgets/MenuTestSupport.h"
 #include "processor/ProductInfo.h"
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // The preset actions: previous and next through the folder tree, the pick
 // from the menu, Save Preset and Save Preset As, and the newer-version message.
@@ -143,17 +147,175 @@ TEST_F (EditorPresetActions, APresetOfANewerVersionIsLoadedAndExplained)
     EXPECT_TRUE (juce::String (SolmiraHX2719AudioProcessorEditor::downloadAddress).startsWith ("https://www.example.com/"));
 }
 
-TEST_F (EditorPresetActions, APresetOfAnotherProductShowsNoMessage)
+namespace
 {
-    installPresets();
-    const auto file = folders.presetFolder().getChildFile ("Alpha.zspr");
-    ASSERT_TRUE (file.replaceWithText (file.loadFileAsString().replace (ProductInfo::productIdentifier, "com.example.other")));
+    using EditorTest::PresetView;
 
+    /** A file in the preset folder that is listed but cannot be loaded. */
+    struct BadPreset
+    {
+        const char* what;
+        std::function<void (const juce::File& file, const juce::File& goodPreset)> make;
+    };
+
+    const BadPreset badPresets[] = {
+        { "not XML", [] (const juce::File& f, const juce::File&) { ASSERT_TRUE (f.replaceWithText ("reverb=0.9")); } },
+        { "empty", [] (const juce::File& f, const juce::File&) { ASSERT_TRUE (f.create()); } },
+        { "another root", [] (const juce::File& f, const juce::File&)
+          { ASSERT_TRUE (f.replaceWithText ("<zendraPluginProperty><PresetProperties v100Copied=\"true\"/></zendraPluginProperty>")); } },
+        { "another product's", [] (const juce::File& f, const juce::File& good)
+          { ASSERT_TRUE (f.replaceWithText (good.loadFileAsString().replace (ProductInfo::productIdentifier, "com.example.other"))); } },
+        { "a link to nothing", [] (const juce::File& f, const juce::File& good)
+          { ASSERT_EQ (symlink (good.getSiblingFile ("missing").getFullPathName().toRawUTF8(), f.getFullPathName().toRawUTF8()), 0); } },
+        { "a link to itself", [] (const juce::File& f, const juce::File&)
+          { ASSERT_EQ (symlink (f.getFileName().toRawUTF8(), f.getFullPathName().toRawUTF8()), 0); } },
+        { "gone since the menu was built", [] (const juce::File& f, const juce::File& good) { ASSERT_TRUE (good.copyFileTo (f)); } },
+        // Root reads whatever the mode says, so this row only counts for other users.
+        { "without read permission", [] (const juce::File& f, const juce::File& good)
+          { ASSERT_TRUE (good.copyFileTo (f)); ASSERT_EQ (chmod (f.getFullPathName().toRawUTF8(), 0), 0); } },
+    };
+} // namespace
+
+TEST_F (EditorPresetActions, APresetThatCannotBeLoadedIsReportedAndChangesNothing)
+{
+    for (const auto& bad : badPresets)
+    {
+        SCOPED_TRACE (bad.what);
+        if (juce::String (bad.what) == "without read permission" && geteuid() == 0)
+            continue;
+
+        // Alpha, Bad and Init in the menu's order; Init is current and its values moved since.
+        folders.presetFolder().deleteRecursively();
+        setParameter (Processor::reverbIndex, 0.3f);
+        const auto alpha = savePreset ("Alpha.zspr");
+        setParameter (Processor::reverbIndex, 0.5f);
+        savePreset ("Init.zspr");
+        const auto badFile = folders.presetFolder().getChildFile ("Bad.zspr");
+        bad.make (badFile, alpha);
+        processor.setCurrentPresetPath ("Init.zspr");
+        openEditor();
+        settle();
+        setParameter (Processor::toneIndex, 0.8f);
+        editor->timerCallback();
+
+        auto& menu = widget<ZendraPresetMenu> ("presetMenu_");
+        MenuTestSupport::PopupStandIn popup;
+        popup.attach (menu);
+        menu.showPopupMenu(); // the menu the user picks from, built while Bad was there
+        if (juce::String (bad.what) == "gone since the menu was built")
+        {
+            ASSERT_TRUE (badFile.deleteFile());
+        }
+
+        const PresetView before = presetView();
+        ASSERT_EQ (before.label, "Init*");
+        ASSERT_EQ (before.menuIndex, 3);
+        ASSERT_EQ (menu.getItemName (1), "Bad");
+
+        const std::pair<const char*, std::function<void()>> actions[] = {
+            { "previous arrow", [&] { editor->loadPreviousPreset(); } },
+            { "pick from the menu", [&] { popup.choose (2); } },
+            { "the same pick again", [&] { popup.choose (2); } },
+        };
+        for (const auto& [how, act] : actions)
+        {
+            SCOPED_TRACE (how);
+            host.reset();
+            act();
+
+            EXPECT_EQ (shownAlert(), "\"Bad.zspr\"\ncould not be loaded.\nIt is not a Solmira HX2719 preset, or it could not be read.");
+            EXPECT_EQ (widget<ZendraAlertComponent> ("alert_").getIconIndex(), 4);
+            EXPECT_EQ (presetView(), before);
+            EXPECT_EQ (host.parameterChanges, 0);
+            EXPECT_EQ (host.displayUpdates, 0);
+
+            // Nothing that a later tick would show differently.
+            editor->timerCallback();
+            EXPECT_EQ (presetView(), before);
+            widget<ZendraAlertComponent> ("alert_").hideDialog();
+        }
+
+        // The menu still works from where it stayed: the next arrow wraps to Alpha.
+        editor->loadNextPreset();
+        EXPECT_EQ (shownAlert(), "");
+        EXPECT_EQ (processor.getCurrentPresetPath(), "Alpha.zspr");
+        EXPECT_EQ (menu.getText(), "Alpha");
+        EXPECT_NEAR (parameter (Processor::reverbIndex), 0.3f, 1e-5f);
+        editor.reset();
+        chmod (badFile.getFullPathName().toRawUTF8(), 0644);
+    }
+}
+
+TEST_F (EditorPresetActions, ARootPresetNamedWithABackslashIsNeitherListedNorReached)
+{
+    // "..\outside.zspr" is a legal name here; as a stored path it names a file above the preset folder.
+    setParameter (Processor::reverbIndex, 0.9f);
+    ASSERT_TRUE (processor.savePresetFile (folders.presetFolder().getSiblingFile ("outside.zspr")));
+    ASSERT_TRUE (processor.savePresetFile (folders.presetFolder().getChildFile ("..\\outside.zspr")));
+    installPresets();
     openEditor();
     settle();
-    editor->loadPreviousPreset(); // Alpha sorts before Init
 
-    EXPECT_EQ (processor.getCurrentPresetPath(), "Alpha.zspr");
-    EXPECT_NEAR (parameter (Processor::reverbIndex), 0.5f, 1e-5f); // not Alpha's 0.3
-    EXPECT_FALSE (widget<juce::Component> ("alert_").isVisible());
+    for (int step = 0; step < 6; ++step)
+    {
+        editor->loadNextPreset();
+        EXPECT_FALSE (processor.getCurrentPresetPath().contains ("outside")) << step;
+        EXPECT_LT (parameter (Processor::reverbIndex), 0.85f) << step;
+        EXPECT_EQ (shownAlert(), "") << step;
+    }
+}
+
+TEST_F (EditorPresetActions, PresetsTheUserSavedOverFactoryOnesSurviveReopeningWithoutSettings)
+{
+    // The factory presets are real presets, so the user can load and save over them.
+    const auto factory = folders.locations().factoryPresetFolder();
+    for (const auto& [path, reverb] : { std::pair ("Init.zspr", 0.5f), std::pair ("Hall/Large Hall.zspr", 0.7f) })
+    {
+        setParameter (Processor::reverbIndex, reverb);
+        ASSERT_TRUE (processor.savePresetFile (factory.getChildFile (path)));
+    }
+
+    // A file where the settings folder should be: nothing remembers the copy.
+    const auto settingsFolder = folders.locations().settingsFile().getParentDirectory();
+    ASSERT_TRUE (settingsFolder.getParentDirectory().createDirectory());
+    ASSERT_TRUE (settingsFolder.replaceWithText ("not a folder"));
+
+    processor.setCurrentPresetPath ("Init.zspr");
+    openEditor();
+    settle();
+    ASSERT_TRUE (editor->isV100Copied());
+
+    // The user edits both presets and saves them over themselves.
+    std::map<juce::String, juce::MemoryBlock> saved;
+    for (const auto& [path, tone] : { std::pair ("Init.zspr", 0.11f), std::pair ("Hall\\Large Hall.zspr", 0.22f) })
+    {
+        SCOPED_TRACE (path);
+        if (juce::String (path) != "Init.zspr")
+        {
+            editor->loadPreviousPreset(); // Hall's preset sorts before Init
+            ASSERT_EQ (processor.getCurrentPresetPath(), path);
+        }
+        setParameter (Processor::toneIndex, tone);
+        editor->handleOptionMenuAction (SolmiraHX2719AudioProcessorEditor::savePresetItem);
+        auto& overwrite = widget<ZendraOverwriteComponent> ("overwritePresetComponent_");
+        ASSERT_TRUE (overwrite.isVisible());
+        overwrite.okButtonClicked();
+        const auto file = folders.presetFolder().getChildFile (juce::String (path).replaceCharacter ('\\', '/'));
+        ASSERT_TRUE (file.loadFileAsData (saved[path]));
+        ASSERT_FALSE (processor.isPresetFileModified (file));
+    }
+
+    // Reopened twice: the copy runs again, as nothing remembers it, and keeps both files.
+    for (int opening = 0; opening < 2; ++opening)
+    {
+        editor.reset();
+        openEditor();
+        EXPECT_TRUE (editor->isV100Copied());
+        for (const auto& [path, bytes] : saved)
+        {
+            juce::MemoryBlock now;
+            EXPECT_TRUE (folders.presetFolder().getChildFile (path.replaceCharacter ('\\', '/')).loadFileAsData (now));
+            EXPECT_TRUE (now == bytes) << path;
+        }
+    }
 }

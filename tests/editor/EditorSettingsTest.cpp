@@ -2,6 +2,7 @@
 #include "processor/SolmiraHX2719AudioProcessor.h"
 #include <gtest/gtest.h>
 #include <cstring>
+#include <functional>
 #include <map>
 
 // The factory copy and the settings file over temporary folders standing in
@@ -127,10 +128,11 @@ TEST (EditorSettings, FactoryCopyCases)
 
     Files userAfterRecopy = version;
     userAfterRecopy["Mine.zspr"] = "mine";
+    userAfterRecopy["Init.zspr"] = "edited";
 
     const Case cases[] = {
         { "first opening copies the version folder", version, all, {}, false, nullptr, true, version, true },
-        { "a stored false copies again, replacing same names", version, {}, { { "Init.zspr", "edited" }, { "Mine.zspr", "mine" } }, true, "false", true, userAfterRecopy, true },
+        { "a stored false copies again what is missing, keeping the user's files", version, {}, { { "Init.zspr", "edited" }, { "Mine.zspr", "mine" } }, true, "false", true, userAfterRecopy, true },
         { "a stored true copies nothing", version, all, {}, false, "true", true, {}, false },
         { "a stored yes counts as true", version, all, {}, false, "yes", true, {}, false },
         { "without the version folder All fills a missing user folder", {}, all, {}, false, nullptr, false, all, true },
@@ -187,6 +189,48 @@ TEST (EditorSettings, AFailedVersionCopyIsTriedAgainAtTheNextOpening)
     ASSERT_TRUE (l.userPresetFolder().getChildFile ("Init.zspr").deleteRecursively());
     EXPECT_TRUE (openAndClose (l));
     EXPECT_EQ (readFiles (l.userPresetFolder()), version);
+}
+
+TEST (EditorSettings, ASettingsFileThatCannotBeKeptNeverCostsTheUsersPresets)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (const PresetLocations&)> breakSettings;
+    };
+
+    const Case cases[] = {
+        { "its folder is a file", [] (const PresetLocations& l)
+          { writeFiles (l.settingsFile().getParentDirectory().getParentDirectory(), { { "Settings", "a file" } }); } },
+        // Not empty: the framework's file replacement removes an empty folder in its way.
+        { "its path is a folder", [] (const PresetLocations& l) { writeFiles (l.settingsFile(), { { "kept", "kept" } }); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TemporaryRoots roots;
+        const auto& l = roots.locations;
+        writeFiles (l.factoryPresetFolder(), version);
+        c.breakSettings (l);
+
+        // The first opening copies; the user then edits two factory presets and deletes a third.
+        EXPECT_TRUE (openAndClose (l));
+        const Files edited { { "Init.zspr", "my init" }, { "Hall/Large Hall.zspr", "my hall, longer than the factory's" } };
+        writeFiles (l.userPresetFolder(), edited);
+        ASSERT_TRUE (l.userPresetFolder().getChildFile ("Room/Drum Room.zspr").deleteFile());
+
+        // Every later opening copies again, as nothing remembers the first copy,
+        // but only what is missing: the user's files stay byte for byte.
+        for (int opening = 0; opening < 2; ++opening)
+        {
+            EXPECT_TRUE (openAndClose (l));
+            for (const auto& [path, content] : edited)
+                EXPECT_EQ (bytesOf (l.userPresetFolder().getChildFile (path)), content.toStdString()) << path;
+            EXPECT_EQ (bytesOf (l.userPresetFolder().getChildFile ("Room/Drum Room.zspr")), "room 1.0");
+        }
+        EXPECT_EQ (l.userPresetFolder().findChildFiles (juce::File::findFiles, true).size(), 3) << "no temporary file is left";
+    }
 }
 
 TEST (EditorSettings, ReadingTheSettingsFile)

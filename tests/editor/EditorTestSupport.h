@@ -3,6 +3,8 @@
 #include "editor/SolmiraHX2719AudioProcessorEditor.h"
 #include <gtest/gtest.h>
 #include <atomic>
+#include <ostream>
+#include <vector>
 #include "support/DisplayAtoms.h"
 #include "support/TestFolders.h"
 
@@ -57,6 +59,31 @@ namespace EditorTest
         const juce::File common { root.getChildFile ("opt") };
     };
 
+    /** What the editor shows and holds of the current preset: the menu's
+        label, mark, file and item, the processor's preset path and the seven
+        parameter values. A preset that fails to load must leave all of it. */
+    struct PresetView
+    {
+        juce::String label, menuFile, presetPath;
+        int menuIndex = 0;
+        bool modified = false;
+        std::vector<float> values;
+
+        bool operator== (const PresetView& other) const
+        {
+            return label == other.label && menuFile == other.menuFile && presetPath == other.presetPath
+                   && menuIndex == other.menuIndex && modified == other.modified && values == other.values;
+        }
+    };
+
+    inline void PrintTo (const PresetView& view, std::ostream* out)
+    {
+        *out << "label \"" << view.label << "\" modified " << view.modified << " menu \"" << view.menuFile << "\" #"
+             << view.menuIndex << " path \"" << view.presetPath << "\" values";
+        for (const float value : view.values)
+            *out << " " << value;
+    }
+
     /** A processor, a host counting its notices and the editor's folders; the
         editor is built by the test (after it has set the processor up). */
     class EditorFixture : public ::testing::Test
@@ -107,6 +134,22 @@ namespace EditorTest
             const auto file = folders.presetFolder().getChildFile (relativePath);
             EXPECT_TRUE (processor.savePresetFile (file)) << file.getFullPathName();
             return file;
+        }
+
+        PresetView presetView() const
+        {
+            const auto& menu = widget<ZendraPresetMenu> ("presetMenu_");
+            PresetView view { menu.getText(), menu.getCurrentFile(), processor.getCurrentPresetPath(),
+                              menu.getCurrentIndex(), menu.isModified(), {} };
+            for (auto* p : processor.getParameters())
+                view.values.push_back (p->getValue());
+            return view;
+        }
+
+        /** The message of the alert panel while it is shown; empty when it is hidden. */
+        juce::String shownAlert() const
+        {
+            return widget<juce::Component> ("alert_").isVisible() ? labelText ("alert_") : juce::String();
         }
 
         void setParameter (int index, float value) { processor.getParameters()[index]->setValueNotifyingHost (value); }

@@ -324,3 +324,125 @@ TEST (ZendraOptionMenuTree, TheRealPopupIsAsynchronousAndOutlivedSafely)
     pump (200);
     EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
 }
+
+TEST (ZendraOptionMenuTree, NamesThatAStoredPathCannotHoldAreLeftOut)
+{
+    // Backslashes are legal in names here, but a stored path splits on them:
+    // "..\outside.zspr" would name a file above the root.
+    TempTree tree;
+    const auto root = tree.file ("Presets");
+    tree.add ("outside.zspr");
+    tree.add ("Up/x.zspr");
+    for (auto* name : { "Presets/..\\outside.zspr", "Presets/Warm\\Big.zspr", "Presets/..\\Up/x.zspr", "Presets/Good.zspr",
+                        "Presets/Warm/Big.zspr" })
+        tree.add (name);
+
+    auto menu = std::make_unique<ZendraOptionMenuTree> ("presetMenu_");
+    menu->setRootFolder (root.getFullPathName());
+    menu->setWildcard ("*.zspr");
+    menu->refreshMenuTree();
+
+    ASSERT_EQ (menu->getNextItemId(), 3);
+    EXPECT_EQ (menu->getItemPath (0), root.getChildFile ("Warm/Big.zspr").getFullPathName());
+    EXPECT_EQ (menu->getItemPath (1), root.getChildFile ("Good.zspr").getFullPathName());
+    EXPECT_EQ (menu->getMenuCount(), 2) << "the root and Warm, not the folder named ..\\Up";
+
+    PopupStandIn popup;
+    popup.attach (*menu);
+    menu->showPopupMenu();
+    juce::StringArray shown;
+    for (const auto& e : entries (popup.lastMenu))
+        shown.add (e.text);
+    EXPECT_EQ (shown, juce::StringArray ({ "Warm", "Good.zspr" }));
+
+    // Stepping through the whole list never reaches a file outside the root.
+    for (int i = 0; i < 4; ++i)
+    {
+        menu->selectNextItem();
+        EXPECT_TRUE (menu->resolve (menu->getCurrentFile()).isAChildOf (root)) << menu->getCurrentFile();
+    }
+}
+
+TEST (ZendraOptionMenuTree, ADeepOrCrowdedTreeIsListedToItsBoundsPromptly)
+{
+    const auto timedBuild = [] (ZendraOptionMenuTree& menu, const char* what)
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        menu.refreshMenuTree();
+        const auto ms = juce::Time::getMillisecondCounterHiRes() - start;
+        ::testing::Test::RecordProperty (what, juce::String (ms, 1).toStdString());
+        return ms;
+    };
+    // A guard against a walk without end, with room for a busy machine: a
+    // bounded build reads at most 10 000 entries.
+    constexpr double promptMs = 5000.0;
+
+    {
+        SCOPED_TRACE ("40 levels, one preset on each");
+        TempTree tree;
+        juce::String path;
+        for (int level = 0; level <= 40; ++level)
+        {
+            tree.add (path + "p" + juce::String (level) + ".zspr");
+            path += "d/";
+        }
+        auto menu = makeMenu (tree);
+        EXPECT_LT (timedBuild (*menu, "deepBuildMs"), promptMs);
+
+        // The root and 16 levels below it, each with its folder and preset.
+        const int shown = ZendraOptionMenuTree::maxFolderDepth + 1;
+        EXPECT_EQ (menu->getMenuCount(), shown);
+        ASSERT_EQ (menu->getNextItemId() - 1, shown);
+        EXPECT_EQ (menu->getItemName (0), "p16") << "the deepest first";
+        EXPECT_EQ (menu->getItemName (shown - 1), "p0");
+
+        // A preset below the bound is not found: shown by its name from the path, as any missing file.
+        menu->setCurrentFile (juce::String::repeatedString ("d\\", 20) + "p20.zspr");
+        EXPECT_EQ (menu->getText(), "p20");
+        EXPECT_EQ (menu->getCurrentIndex(), 0);
+    }
+
+    const struct
+    {
+        const char* what;
+        const char* timing;
+        int folders, filesEach, rootFiles;
+        int expectedItems;
+    } crowds[] = {
+        // Every entry read counts: files, folders and files the wildcard skips.
+        { "one folder with more presets than the bound", "oneFolderBuildMs", 0, 0, ZendraOptionMenuTree::maxScannedEntries + 50,
+          ZendraOptionMenuTree::maxScannedEntries },
+        // The root's 20 folders are read first, then the folders in order until the bound.
+        { "presets spread over sub-folders", "spreadBuildMs", 20, 600, 0, ZendraOptionMenuTree::maxScannedEntries - 20 },
+    };
+    for (const auto& crowd : crowds)
+    {
+        SCOPED_TRACE (crowd.what);
+        TempTree tree;
+        for (int i = 0; i < crowd.rootFiles; ++i)
+            tree.add ("r" + juce::String (i) + ".zspr");
+        for (int f = 0; f < crowd.folders; ++f)
+            for (int i = 0; i < crowd.filesEach; ++i)
+                tree.add ("f" + juce::String (f) + "/p" + juce::String (i) + ".zspr");
+
+        auto menu = makeMenu (tree);
+        EXPECT_LT (timedBuild (*menu, crowd.timing), promptMs);
+        ASSERT_EQ (menu->getNextItemId() - 1, crowd.expectedItems);
+        for (int i = 0; i < crowd.expectedItems; i += 997)
+            EXPECT_TRUE (juce::File (menu->getItemPath (i)).existsAsFile()) << i;
+    }
+}
+
+TEST (ZendraOptionMenuTree, TheWildcardIgnoresCaseAsTheFrameworksFolderScanDoes)
+{
+    TempTree tree;
+    for (auto* name : { "a.zspr", "B.ZSPR", "c.zspr.txt", "d.Zspr", "e.zspr/" })
+        tree.add (name);
+
+    auto menu = makeMenu (tree);
+    menu->refreshMenuTree();
+    juce::StringArray listed;
+    for (int i = 0; i < menu->getNextItemId() - 1; ++i)
+        listed.add (menu->getItemName (i));
+    EXPECT_EQ (listed, juce::StringArray ({ "a", "B", "d" })) << "a folder named e.zspr is a folder";
+}

@@ -187,3 +187,65 @@ TEST_F (PresetMenuFixture, ChoosingTheMarkedPresetAgainTellsTheListenersSoItIsRe
     EXPECT_TRUE (menu.isModified());
     EXPECT_EQ (told, 2);
 }
+
+TEST_F (PresetMenuFixture, ARefusedChoiceLeavesTheFileTheItemTheTextAndTheMark)
+{
+    ASSERT_TRUE (menu.savePreset (&processor, "A.zspr"));
+    ASSERT_TRUE (menu.savePreset (&processor, "B.zspr"));
+    bool refuse = false;
+    int told = 0;
+    menu.onTextChange = [&]
+    {
+        ++told;
+        if (refuse)
+            menu.refuseChoice();
+    };
+
+    // A is chosen and loaded, then marked; B is current through a save.
+    menu.showPopupMenu();
+    popup.choose (1);
+    menu.setCurrentFile ("B.zspr");
+    menu.markModified();
+    refuse = true;
+
+    struct Step
+    {
+        const char* what;
+        int id;
+        const char* currentFile;
+        const char* text;
+    };
+    // Another file, then the same again: a refusal remembers nothing, so the
+    // listeners are told again, and each refusal puts everything back.
+    const Step steps[] = { { "another file", 1, "B.zspr", "B*" },
+                           { "the same refused file again", 1, "B.zspr", "B*" } };
+    int expectedTold = told;
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        menu.showPopupMenu();
+        popup.choose (step.id);
+        EXPECT_EQ (told, ++expectedTold);
+        EXPECT_EQ (menu.getCurrentFile(), step.currentFile);
+        EXPECT_EQ (menu.getCurrentIndex(), 2);
+        EXPECT_EQ (menu.getText(), step.text);
+        EXPECT_TRUE (menu.isModified());
+    }
+
+    // The marked current file chosen again, refused: its mark comes back.
+    menu.setCurrentFile ("A.zspr");
+    menu.markModified();
+    menu.showPopupMenu();
+    popup.choose (1);
+    EXPECT_EQ (told, ++expectedTold);
+    EXPECT_EQ (menu.getText(), "A*");
+    EXPECT_TRUE (menu.isModified());
+
+    // Accepted again, the choice goes through as ever.
+    refuse = false;
+    menu.showPopupMenu();
+    popup.choose (2);
+    EXPECT_EQ (menu.getCurrentFile(), "B.zspr");
+    EXPECT_EQ (menu.getText(), "B");
+    EXPECT_FALSE (menu.isModified());
+}

@@ -1,0 +1,256 @@
+#include "EditorTestSupport.h"
+#include "editor/EditorSettings.h"
+#include "widgets/MenuTestSupport.h"
+#include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// Files in the user's folders that would block or exhaust a plain reader: a
+// FIFO where a preset or the settings file should be, and a sparse file of
+// 64 GB. Each action runs in a child process with a deadline, so a reader
+// that blocks or aborts fails its test instead of hanging or ending the run.
+// The child only acts on what the parent built: it shares the parent's
+// display connection, so it must not open windows or query the screen.
+
+using EditorTest::EditorFixture;
+using EditorTest::PresetView;
+using Processor = SolmiraHX2719AudioProcessor;
+
+namespace
+{
+    constexpr double deadlineSeconds = 10.0;
+    constexpr juce::int64 hugeFileBytes = (juce::int64) 64 << 30;
+
+    /** How a child process ended and what it wrote before it did. */
+    struct ChildRun
+    {
+        bool finishedInTime = false;
+        bool exitedCleanly = false;
+        juce::String ending;
+        juce::MemoryBlock report;
+    };
+
+    /** Runs action in a forked child; the child sends back what action
+        returns. A child still running at the deadline is killed. */
+    ChildRun runInChild (const std::function<juce::MemoryBlock()>& action)
+    {
+        ChildRun run;
+        int channel[2];
+        if (pipe (channel) != 0)
+        {
+            run.ending = "no pipe";
+            return run;
+        }
+
+        std::fflush (nullptr);
+        const pid_t child = fork();
+        if (child == 0)
+        {
+            close (channel[0]);
+            // An exception would unwind into the test framework's copy in
+            // this child; in a host it ends the process, so it does here.
+            juce::MemoryBlock report;
+            try
+            {
+                report = action();
+            }
+            catch (...)
+            {
+                _exit (3);
+            }
+            auto* bytes = static_cast<const char*> (report.getData());
+            for (size_t done = 0; done < report.getSize();)
+            {
+                const auto written = write (channel[1], bytes + done, report.getSize() - done);
+                if (written <= 0)
+                    _exit (2);
+                done += (size_t) written;
+            }
+            _exit (0);
+        }
+        close (channel[1]);
+        fcntl (channel[0], F_SETFL, O_NONBLOCK);
+
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        int status = 0;
+        bool ended = false;
+        for (;;)
+        {
+            char buffer[4096];
+            ssize_t got;
+            while ((got = read (channel[0], buffer, sizeof (buffer))) > 0)
+                run.report.append (buffer, (size_t) got);
+
+            if (ended)
+                break;
+            ended = waitpid (child, &status, WNOHANG) == child; // one more read drains the pipe
+            if (! ended && juce::Time::getMillisecondCounterHiRes() - start > deadlineSeconds * 1000.0)
+            {
+                kill (child, SIGKILL);
+                waitpid (child, &status, 0);
+                close (channel[0]);
+                run.ending = "still running after " + juce::String (deadlineSeconds) + " s: killed";
+                return run;
+            }
+            if (! ended)
+                juce::Thread::sleep (5);
+        }
+        close (channel[0]);
+
+        run.finishedInTime = true;
+        run.exitedCleanly = WIFEXITED (status) && WEXITSTATUS (status) == 0;
+        run.ending = WIFSIGNALED (status)                             ? "ended by signal " + juce::String (WTERMSIG (status))
+                     : WIFEXITED (status) && WEXITSTATUS (status) == 3 ? juce::String ("ended by an exception")
+                                                                        : "exit status " + juce::String (WEXITSTATUS (status));
+        return run;
+    }
+
+    using Maker = std::function<bool (const juce::File&)>;
+
+    bool makeFifo (const juce::File& file)
+    {
+        return mkfifo (file.getFullPathName().toRawUTF8(), 0644) == 0;
+    }
+
+    bool makeHugeSparseFile (const juce::File& file)
+    {
+        return file.create() && truncate (file.getFullPathName().toRawUTF8(), (off_t) hugeFileBytes) == 0
+               && file.getSize() == hugeFileBytes;
+    }
+
+    const std::pair<const char*, Maker> hostileFiles[] = {
+        { "a FIFO", makeFifo },
+        { "a sparse 64 GB file", makeHugeSparseFile },
+    };
+
+    void writeView (juce::MemoryOutputStream& out, const PresetView& view)
+    {
+        out.writeString (view.label);
+        out.writeString (view.menuFile);
+        out.writeString (view.presetPath);
+        out.writeInt (view.menuIndex);
+        out.writeBool (view.modified);
+        out.writeInt ((int) view.values.size());
+        for (const float value : view.values)
+            out.writeFloat (value);
+    }
+
+    PresetView readView (juce::MemoryInputStream& in)
+    {
+        PresetView view;
+        view.label = in.readString();
+        view.menuFile = in.readString();
+        view.presetPath = in.readString();
+        view.menuIndex = in.readInt();
+        view.modified = in.readBool();
+        const int count = in.readInt();
+        for (int i = 0; i < count && i < 64; ++i)
+            view.values.push_back (in.readFloat());
+        return view;
+    }
+} // namespace
+
+class EditorHostileFiles : public EditorFixture
+{
+};
+
+TEST_F (EditorHostileFiles, AHostilePresetFileIsRefusedInTimeAndChangesNothing)
+{
+    const std::pair<const char*, std::function<void (SolmiraHX2719AudioProcessorEditor&, MenuTestSupport::PopupStandIn&)>>
+        actions[] = {
+            { "next arrow", [] (SolmiraHX2719AudioProcessorEditor& e, MenuTestSupport::PopupStandIn&) { e.loadNextPreset(); } },
+            { "pick from the menu", [] (SolmiraHX2719AudioProcessorEditor&, MenuTestSupport::PopupStandIn& popup) { popup.choose (1); } },
+        };
+
+    for (const auto& [what, make] : hostileFiles)
+    {
+        for (const auto& [how, act] : actions)
+        {
+            SCOPED_TRACE (juce::String (what) + ", " + how);
+
+            // a.zspr sorts first, so the next arrow wraps from Init to it.
+            folders.presetFolder().deleteRecursively();
+            setParameter (Processor::reverbIndex, 0.3f);
+            savePreset ("Alpha.zspr");
+            setParameter (Processor::reverbIndex, 0.5f);
+            savePreset ("Init.zspr");
+            processor.setCurrentPresetPath ("Init.zspr");
+            ASSERT_TRUE (make (folders.presetFolder().getChildFile ("a.zspr")));
+            openEditor();
+            settle();
+
+            auto& menu = widget<ZendraPresetMenu> ("presetMenu_");
+            MenuTestSupport::PopupStandIn popup;
+            popup.attach (menu);
+            menu.showPopupMenu();
+            ASSERT_EQ (menu.getItemName (0), "a");
+            const auto before = presetView();
+
+            const auto run = runInChild ([&, act = act]
+            {
+                act (*editor, popup);
+                juce::MemoryOutputStream out;
+                out.writeString (shownAlert());
+                writeView (out, presetView());
+                return out.getMemoryBlock();
+            });
+
+            editor.reset();
+            if (! run.finishedInTime || ! run.exitedCleanly)
+            {
+                ADD_FAILURE() << run.ending;
+                continue;
+            }
+            juce::MemoryInputStream in (run.report, false);
+            EXPECT_EQ (in.readString(), "\"a.zspr\"\ncould not be loaded.\nIt is not a Solmira HX2719 preset, or it could not be read.");
+            EXPECT_EQ (readView (in), before);
+        }
+    }
+}
+
+TEST_F (EditorHostileFiles, AHostileSettingsFileIsPassedOverInTimeAndTheUsersPresetsAreKept)
+{
+    for (const auto& [what, make] : hostileFiles)
+    {
+        SCOPED_TRACE (what);
+        const auto locations = folders.locations();
+        folders.presetFolder().deleteRecursively();
+        locations.settingsFile().getParentDirectory().deleteRecursively();
+        for (const auto& [file, text] : { std::pair (locations.factoryPresetFolder().getChildFile ("Init.zspr"), "factory init"),
+                                          std::pair (locations.factoryPresetFolder().getChildFile ("Hall/Large Hall.zspr"), "hall"),
+                                          std::pair (folders.presetFolder().getChildFile ("Init.zspr"), "my init") })
+        {
+            ASSERT_TRUE (file.getParentDirectory().createDirectory());
+            ASSERT_TRUE (file.replaceWithText (text));
+        }
+        ASSERT_TRUE (locations.settingsFile().getParentDirectory().createDirectory());
+        ASSERT_TRUE (make (locations.settingsFile()));
+
+        // What an editor does with its files when it opens and when it closes;
+        // the child builds no window, as it shares the parent's display connection.
+        const auto run = runInChild ([&]
+        {
+            bool copied = false;
+            EditorSettings::readSettingsFile (locations, copied);
+            EditorSettings::copyFactoryPresetsOnce (locations, copied);
+            EditorSettings::writeSettingsFile (locations, copied);
+            juce::MemoryOutputStream out;
+            out.writeBool (copied);
+            return out.getMemoryBlock();
+        });
+
+        locations.settingsFile().deleteFile();
+        if (! run.finishedInTime || ! run.exitedCleanly)
+        {
+            ADD_FAILURE() << run.ending;
+            continue;
+        }
+        juce::MemoryInputStream in (run.report, false);
+        EXPECT_TRUE (in.readBool()) << "an unusable settings file counts as not copied, so the copy runs";
+        EXPECT_EQ (folders.presetFolder().getChildFile ("Hall/Large Hall.zspr").loadFileAsString(), "hall");
+        EXPECT_EQ (folders.presetFolder().getChildFile ("Init.zspr").loadFileAsString(), "my init");
+    }
+}
