@@ -17,7 +17,7 @@
     within a size cap, carries no document type definition, no processing
     instruction but one that opens the text and no reference but the five
     named ones and characters, and is a well-formed tree of bounded depth,
-    markup, attribute count and attribute length. Everything after the root
+    markup, name length, attribute count and attribute length. Everything after the root
     element's end is left to the encoding and markup checks, as the parser
     never reads it. Our own documents always pass: a host state holds about
     420 '<', 413 attributes and five levels. */
@@ -32,9 +32,13 @@ namespace PatchDocumentInput
     /** Deepest nesting of elements; the parser recurses once per level. */
     constexpr int maxNestingDepth = 16;
 
+    /** Longest tag or attribute name: each new one is looked up in, and
+        added to, the framework's sorted pool of names. */
+    constexpr size_t maxNameBytes = 64;
+
     /** Most attributes on one element, and in the whole document. */
     constexpr int maxAttributesPerElement = 32;
-    constexpr int maxAttributes = 4096;
+    constexpr int maxAttributes = 1024;
 
     /** Longest attribute value as written (a stored preset path, escaped). */
     constexpr size_t maxAttributeValueBytes = 16384;

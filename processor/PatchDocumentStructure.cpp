@@ -142,7 +142,7 @@ namespace
             const size_t start = i;
             while (i < n && isNameByte (s[i]))
                 ++i;
-            return i > start;
+            return i > start && i - start <= maxNameBytes;
         }
 
         // At '&': the five named references (the parser takes them in any

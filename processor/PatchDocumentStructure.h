@@ -16,7 +16,7 @@ namespace PatchDocumentStructure
         no zero byte) open with an optional leading processing instruction,
         comments and white space, followed by one element whose nesting,
         attributes, attribute values and references stay within the bounds:
-        names of name characters, attribute values in quotes without '<',
+        names of name characters (at most maxNameBytes), attribute values in quotes without '<',
         comments and character data closed, close tags of the plain form, and
         only the five named references or character references. What follows
         the root element is not examined. */

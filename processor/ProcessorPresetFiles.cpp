@@ -49,9 +49,10 @@ namespace
             result.root = path.substring (0, 2).toUpperCase(); // "C:" and "C:x" both start on drive C
             start = 2;
         }
-        else if (path.startsWithChar ('~'))
+        else if (path == "~" || path.startsWith ("~/"))
         {
-            result.root = "~"; // the framework reads it as a home folder
+            result.root = "~"; // the framework reads it as the home folder
+            start = 1;
         }
 
         for (const auto& segment : juce::StringArray::fromTokens (path.substring (start), "/", {}))
