@@ -116,9 +116,10 @@ namespace
             return { Status::unreadable, {} };
 
         Bytes result;
-        juce::MemoryOutputStream out (result.data, false);
-        out.writeFromInputStream (in, maxFileBytes + 1);
-        out.flush();
+        {
+            juce::MemoryOutputStream out (result.data, false);
+            out.writeFromInputStream (in, maxFileBytes + 1);
+        }
         result.status = in.getStatus().failed() ? Status::unreadable
                         : (juce::int64) result.data.getSize() > maxFileBytes ? Status::tooLarge
                                                                               : Status::ok;

@@ -1,10 +1,12 @@
 #include "processor/SolmiraHX2719AudioProcessor.h"
+#include "tests/support/HostileDocuments.h"
 #include <cstdio>
 
 // Writes the fuzzer's seed corpus with the processor's own writers, so the
 // seeds always hold valid documents of all three forms as the code writes them:
 // the host state and the program chunk as XML text and as state blocks, and
-// the preset file as the preset menu saves it.
+// the preset file as the preset menu saves it; and the guarded parser's
+// worst-case documents (tests/support/HostileDocuments.h).
 
 namespace
 {
@@ -67,5 +69,13 @@ int main (int argc, char** argv)
     processor.getCurrentProgramStateInformation (chunk);
     write (folder, "host-state.bin", state.getData(), state.getSize());
     write (folder, "program-chunk.bin", chunk.getData(), chunk.getSize());
+
+    // The parser's worst cases, accepted and refused, near every bound.
+    int index = 0;
+    for (const auto& c : HostileDocuments::worstCases())
+    {
+        const auto name = "worst-case-" + std::to_string (index++) + ".xml";
+        write (folder, name.c_str(), c.text.data(), c.text.size());
+    }
     return 0;
 }
