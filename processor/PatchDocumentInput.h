@@ -40,11 +40,20 @@ namespace PatchDocumentInput
     constexpr int maxAttributesPerElement = 32;
     constexpr int maxAttributes = 1024;
 
-    /** Longest attribute value as written (a stored preset path, escaped). */
-    constexpr size_t maxAttributeValueBytes = 16384;
+    /** Longest attribute value as written: a stored preset path of the
+        longest a file system allows (4096 bytes), every byte escaped. */
+    constexpr size_t maxAttributeValueBytes = 32768;
 
-    /** Most references ("&amp;", "&#233;") in all attribute values together. */
-    constexpr int maxAttributeReferences = 4096;
+    /** Most references ("&amp;", "&#233;") in all attribute values together:
+        our writer escapes every character beyond ASCII, so the 24 preset
+        paths of a host state, each of 4096 bytes of three-byte characters,
+        need 32760. */
+    constexpr int maxAttributeReferences = 32768;
+
+    /** Most of each attribute value's references times its length, summed:
+        the parser copies the value read so far once per reference. Those 24
+        paths take 24 * 1365 * 10920 bytes (about 358 million). */
+    constexpr size_t maxAttributeReferenceCost = (size_t) 3 << 27;
 
     /** True when numBytes of UTF-8 may be parsed (see above). The text ends at
         its first zero byte, as a string made from it would. */

@@ -226,6 +226,7 @@ namespace
 
             const char quote = s[i++];
             const size_t start = i;
+            const int referencesBefore = attributeReferences;
             if (i >= n)
             {
                 endedInMarkup = true; // cut right after the opening quote: the parser reads an empty value and stops
@@ -248,8 +249,9 @@ namespace
 
             if (i >= n || i - start > maxAttributeValueBytes)
                 return false;
+            referenceCost += (size_t) (attributeReferences - referencesBefore) * (i - start);
             ++i;
-            return true;
+            return referenceCost <= maxAttributeReferenceCost;
         }
 
         const char* s;
@@ -258,6 +260,7 @@ namespace
         int depth = 0;
         int attributes = 0;
         int attributeReferences = 0;
+        size_t referenceCost = 0;
         bool endedInMarkup = false; // the text ended inside a start tag, where the parser stops quietly
     };
 } // namespace

@@ -167,3 +167,22 @@ TEST (HostileDocuments, DeepStatesAreRestoredOrRefusedOnASmallStack)
     EXPECT_EQ (afterDeepest, before) << "parsed at the depth limit, but it holds no programs";
     EXPECT_EQ (afterValid, textOf (valid));
 }
+
+TEST (HostileDocuments, StatesWithTheLongestPathsReadBack)
+{
+    // Every set's path as long as a file system allows, in characters our
+    // writer escapes one by one: what the processor saves, it reads again.
+    auto source = makeProcessor();
+    const auto path = juce::String::repeatedString (juce::CharPointer_UTF8 ("\xe3\x81\x82"), 1365); // 4095 bytes
+    for (int i = 0; i < numPrograms; ++i)
+        for (int set = 0; set < numSets; ++set)
+            source->setProgramPresetPath (i, set, path + juce::String (i * 2 + set));
+    juce::MemoryBlock state;
+    source->getStateInformation (state);
+
+    auto p = makeProcessor();
+    p->setStateInformation (state.getData(), (int) state.getSize());
+    for (int i = 0; i < numPrograms; ++i)
+        for (int set = 0; set < numSets; ++set)
+            EXPECT_EQ (p->getProgramPresetPath (i, set), path + juce::String (i * 2 + set));
+}

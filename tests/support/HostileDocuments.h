@@ -119,12 +119,23 @@ namespace HostileDocuments
         const size_t pathReferences = (size_t) maxAttributeReferences / 24; // in each of the 24 channels
         const auto allAttributes = attributesAtLimit();
 
+        // Values of the longest length ending in references, as many as the
+        // cost allows in 24 of them: every reference copies nearly the whole value.
+        const size_t costlyReferences = maxAttributeReferenceCost / 24 / maxAttributeValueBytes;
+        auto costly = [] (size_t references) {
+            const auto tail = repeated ("&amp;", references);
+            return std::string (maxAttributeValueBytes - tail.size(), 'p') + tail;
+        };
+
         return {
             { "preset path of 100000 escaped ampersands", hostStateWithPaths (repeated (amp, 100000), false), false },
             { "preset path of escaped ampersands at the length limit",
               hostStateWithPaths (repeated (amp, maxAttributeValueBytes / amp.size()), false), true },
             { "every preset path escaped to the reference limit", hostStateWithPaths (repeated ("&amp;", pathReferences), true), true },
             { "every preset path one reference past it", hostStateWithPaths (repeated ("&amp;", pathReferences + 1), true), false },
+            { "every preset path 4095 bytes of escaped three-byte characters", hostStateWithPaths (repeated ("&#12354;", 1365), true), true },
+            { "every preset path long, then escaped to the cost limit", hostStateWithPaths (costly (costlyReferences), true), true },
+            { "every preset path one reference past the cost limit", hostStateWithPaths (costly (costlyReferences + 1), true), false },
             { "text references to the size cap", rootWith ("<Value>" + repeated ("&amp;", repeatsWithin (cap, "&amp;")) + "</Value>"), true },
             { "character references to the size cap", rootWith ("<Value>" + repeated ("&#233;", repeatsWithin (cap, "&#233;")) + "</Value>"), true },
             { "attributes on one element to the size cap", rootWith (element (repeatsWithin (cap, " n0_100000=\"\""), 1, 0)), false },
