@@ -8,8 +8,33 @@
     anything, and written so that a failed write never leaves a cut-short file. */
 namespace DocumentFile
 {
-    /** The file's document; null when it is missing, unreadable or not a
-        document that is safe to parse (PatchDocumentInput). */
+    /** Largest file that is read: presets and settings hold a few KB. */
+    constexpr juce::int64 maxFileBytes = (juce::int64) 1 << 20;
+
+    /** How a read ended; each refusal reads nothing further. */
+    enum class Status
+    {
+        ok,             // a document that is safe to parse, parsed
+        missing,        // no file at that path
+        notRegularFile, // a folder, FIFO, device or socket: never opened for reading
+        tooLarge,       // above maxFileBytes, as stated or as read
+        unreadable,     // the file could not be opened or read
+        notADocument    // its bytes are no document that is safe to parse
+    };
+
+    struct Read
+    {
+        Status status = Status::missing;
+        std::unique_ptr<juce::XmlElement> document; // set only with Status::ok
+    };
+
+    /** Reads a regular file of at most maxFileBytes and parses it. Never
+        blocks on a FIFO, device or socket (the type is checked before the
+        file is opened, without blocking, and again on what was opened), and
+        reads at most maxFileBytes + 1 bytes whatever size the file states. */
+    Read load (const juce::File& file);
+
+    /** The document of load, or null for any refusal. */
     std::unique_ptr<juce::XmlElement> read (const juce::File& file);
 
     /** Writes the document in the framework's default text format (XML

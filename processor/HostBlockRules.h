@@ -23,6 +23,18 @@ namespace HostBlockRules
         return sampleRate >= lowestSampleRate && sampleRate <= highestSampleRate && maximumBlockSize > 0;
     }
 
+    /** Largest block prepared for. The scratch buffers and the engines' dry
+        copies grow with the announced size, which a host may state as
+        anything up to INT_MAX; a larger announcement prepares this much, and
+        longer blocks run in pieces of it (forEachPiece), which sound the same. */
+    constexpr int largestPreparedBlock = 8192;
+
+    /** The block size prepared for an announced one that canPrepare accepts. */
+    constexpr int preparedBlockSize (int announced) noexcept
+    {
+        return std::min (announced, largestPreparedBlock);
+    }
+
     /** Calls piece (offset, length) for consecutive pieces of at most
         pieceSize samples covering [0, numSamples); pieceSize must be positive. */
     template <typename Piece>

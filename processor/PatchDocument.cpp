@@ -123,8 +123,9 @@ void SolmiraHX2719AudioProcessor::setStateInformation (const void* data, int siz
 {
     // One restore at a time, and never beside a program change or an A/B switch.
     const juce::ScopedLock resync (resyncLock);
-    // A block that is no state block, or whose text is unsafe to parse, restores nothing.
-    heldStateDocument = PatchDocumentInput::parseStateBlock (data, sizeInBytes);
+    // A block that is no state block, is too large, or whose text is unsafe
+    // to parse, restores nothing.
+    heldStateDocument = sizeInBytes <= maxStateBytes ? PatchDocumentInput::parseStateBlock (data, sizeInBytes) : nullptr;
     if (heldStateDocument != nullptr)
         restoreStateXml (heldStateDocument.get(), false);
 }
@@ -132,7 +133,7 @@ void SolmiraHX2719AudioProcessor::setStateInformation (const void* data, int siz
 void SolmiraHX2719AudioProcessor::setCurrentProgramStateInformation (const void* data, int sizeInBytes)
 {
     const juce::ScopedLock resync (resyncLock);
-    heldStateDocument = PatchDocumentInput::parseStateBlock (data, sizeInBytes);
+    heldStateDocument = sizeInBytes <= maxStateBytes ? PatchDocumentInput::parseStateBlock (data, sizeInBytes) : nullptr;
     if (heldStateDocument != nullptr)
         restoreCurrentProgramXml (*heldStateDocument);
 }

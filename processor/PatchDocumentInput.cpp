@@ -1,4 +1,5 @@
 #include "PatchDocumentInput.h"
+#include "PatchDocumentStructure.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <algorithm>
 #include <cctype>
@@ -40,35 +41,6 @@ namespace
                 return 0;
 
         return length;
-    }
-
-    bool isHexDigit (char c) noexcept
-    {
-        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-    }
-
-    // The text after "&#": a decimal or hexadecimal number of a character
-    // (not 0, not a surrogate, at most U+10FFFF) closed by ';'. The parser
-    // turns anything else into a code that its own strings cannot hold.
-    bool isCharacterReference (const char* s, size_t available) noexcept
-    {
-        const bool hex = available > 0 && (s[0] == 'x' || s[0] == 'X');
-        const size_t first = hex ? 1 : 0;
-        const size_t maxDigits = hex ? 8 : 12; // the parser's own limits
-        juce::uint32 code = 0;
-        size_t i = first;
-
-        for (; i < available && s[i] != ';'; ++i)
-        {
-            const char c = s[i];
-            if (i - first >= maxDigits || (hex ? ! isHexDigit (c) : (c < '0' || c > '9')))
-                return false;
-
-            const auto digit = (juce::uint32) juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) c);
-            code = juce::jmin<juce::uint32> (code * (hex ? 16u : 10u) + digit, 0x110000u);
-        }
-
-        return i < available && i > first && code != 0 && code < 0x110000u && (code < 0xd800u || code > 0xdfffu);
     }
 
     bool startsWithIgnoringCase (const char* s, size_t available, const char* lowerCasePrefix) noexcept
@@ -124,8 +96,12 @@ bool PatchDocumentInput::isSafeToParse (const char* utf8, size_t numBytes) noexc
     if (utf8 == nullptr)
         return false;
 
+    // Only as far as the cap plus one byte is looked at: a longer text is refused.
     const auto* bytes = reinterpret_cast<const unsigned char*> (utf8);
-    const size_t n = (size_t) (std::find (bytes, bytes + numBytes, 0) - bytes);
+    const size_t n = (size_t) (std::find (bytes, bytes + std::min (numBytes, maxDocumentBytes + 1), 0) - bytes);
+    if (n > maxDocumentBytes)
+        return false;
+
     int markup = 0;
 
     for (size_t i = 0; i < n;)
@@ -150,14 +126,14 @@ bool PatchDocumentInput::isSafeToParse (const char* utf8, size_t numBytes) noexc
         }
         else if (bytes[i] == '&' && i + 1 < n && bytes[i + 1] == '#')
         {
-            if (! isCharacterReference (utf8 + i + 2, n - i - 2))
+            if (PatchDocumentStructure::characterReferenceLength (utf8 + i + 2, n - i - 2) == 0)
                 return false;
         }
 
         ++i;
     }
 
-    return true;
+    return PatchDocumentStructure::isBoundedTree (utf8, n);
 }
 
 std::unique_ptr<juce::XmlElement> PatchDocumentInput::parseText (const juce::String& text)

@@ -10,15 +10,50 @@
     reads a tree and when it frees one, and expands the entities of a document
     type definition recursively without limit; parts of its string handling
     also assume valid UTF-8, and a processing instruction inside an element
-    followed by text makes it loop for ever. So text is handed to it only when
-    it is valid UTF-8, carries no document type definition, no processing
-    instruction but one that opens the text, no character reference to
-    something that is not a character, and few enough '<' to bound the nesting.
-    Our own documents always pass: a host state holds about 420 '<'. */
+    followed by text makes it loop for ever. Its time also grows with the
+    square of some inputs: an attribute value is rebuilt whole for every
+    reference in it, and every new attribute or tag name is inserted into one
+    sorted pool of names. So text is handed to it only when it is valid UTF-8
+    within a size cap, carries no document type definition, no processing
+    instruction but one that opens the text and no reference but the five
+    named ones and characters, and is a well-formed tree of bounded depth,
+    markup, name length, attribute count and attribute length. Everything after the root
+    element's end is left to the encoding and markup checks, as the parser
+    never reads it. Our own documents always pass: a host state holds about
+    420 '<', 413 attributes and five levels. */
 namespace PatchDocumentInput
 {
-    /** Most '<' a document may contain; an upper bound on its nesting depth. */
+    /** Most bytes of text a document may have: presets and states hold a few KB. */
+    constexpr size_t maxDocumentBytes = (size_t) 1 << 20;
+
+    /** Most '<' a document may contain (comments and character data included). */
     constexpr int maxMarkupCharacters = 2048;
+
+    /** Deepest nesting of elements; the parser recurses once per level. */
+    constexpr int maxNestingDepth = 16;
+
+    /** Longest tag or attribute name: each new one is looked up in, and
+        added to, the framework's sorted pool of names. */
+    constexpr size_t maxNameBytes = 64;
+
+    /** Most attributes on one element, and in the whole document. */
+    constexpr int maxAttributesPerElement = 32;
+    constexpr int maxAttributes = 1024;
+
+    /** Longest attribute value as written: a stored preset path of the
+        longest a file system allows (4096 bytes), every byte escaped. */
+    constexpr size_t maxAttributeValueBytes = 32768;
+
+    /** Most references ("&amp;", "&#233;") in all attribute values together:
+        our writer escapes every character beyond ASCII, so the 24 preset
+        paths of a host state, each of 4096 bytes of three-byte characters,
+        need 32760. */
+    constexpr int maxAttributeReferences = 32768;
+
+    /** Most of each attribute value's references times its length, summed:
+        the parser copies the value read so far once per reference. Those 24
+        paths take 24 * 1365 * 10920 bytes (about 358 million). */
+    constexpr size_t maxAttributeReferenceCost = (size_t) 3 << 27;
 
     /** True when numBytes of UTF-8 may be parsed (see above). The text ends at
         its first zero byte, as a string made from it would. */

@@ -27,7 +27,7 @@ void SolmiraHX2719AudioProcessor::prepareToPlay (double sampleRate, int maximumE
         return;
     }
 
-    const int n = maximumExpectedSamplesPerBlock;
+    const int n = HostBlockRules::preparedBlockSize (maximumExpectedSamplesPerBlock);
     blockSize = n;
     const bool grew = allocatedBlockSize < n;
 

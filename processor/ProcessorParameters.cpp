@@ -1,4 +1,5 @@
 #include "SolmiraHX2719AudioProcessor.h"
+#include <cmath>
 
 namespace
 {
@@ -71,7 +72,14 @@ float SolmiraHX2719AudioProcessor::getNormalisedRecordValue (int index) const
 
 float SolmiraHX2719AudioProcessor::hostValue (int index) const
 {
-    return hostParameters[(size_t) index]->getValue();
+    // A NaN that a host set is undone by the listener (parameterValueChanged);
+    // until then, or when a host sets one without telling the listeners, the
+    // engines and the footswitch read the value the program holds.
+    const float value = hostParameters[(size_t) index]->getValue();
+    if (! std::isnan (value))
+        return value;
+    const auto& program = programs[(size_t) currentProgram.load (std::memory_order_relaxed)];
+    return program.getValue (program.getActiveChannel(), index);
 }
 
 int SolmiraHX2719AudioProcessor::reverbTypeIndexValue() const
@@ -84,6 +92,19 @@ void SolmiraHX2719AudioProcessor::parameterValueChanged (int parameterIndex, flo
 {
     if (parameterIndex < 0 || parameterIndex >= (int) parameterRecords.size())
         return;
+
+    // A NaN from a host is no value: the parameter returns to the one the
+    // program holds, unnoticed by anything else. An infinite value is kept to
+    // the end of the range it points at, as the parameter itself keeps it.
+    if (std::isnan (newValue))
+    {
+        const auto& program = programs[(size_t) currentProgram.load (std::memory_order_relaxed)];
+        hostParameters[(size_t) parameterIndex]->setValue (program.getValue (program.getActiveChannel(), parameterIndex));
+        return;
+    }
+    if (std::isinf (newValue))
+        newValue = newValue > 0.0f ? 1.0f : 0.0f;
+
     handleParameterChange (parameterIndex, newValue);
 }
 

@@ -56,8 +56,15 @@ const juce::String SolmiraHX2719AudioProcessor::getProgramName (int index)
     if (! isProgramIndex (index))
         return {};
 
-    return resolvePresetPath (getUserPresetFolder(), getProgramPresetPath (index, programs[(size_t) index].getActiveChannel()))
-        .getFileNameWithoutExtension();
+    const auto path = getProgramPresetPath (index, programs[(size_t) index].getActiveChannel());
+    const auto file = resolvePresetPath (getUserPresetFolder(), path);
+    if (file != juce::File())
+        return file.getFileNameWithoutExtension();
+
+    // A path that is refused is never read, but the host still shows its last name.
+    const auto name = path.replaceCharacter ('\\', '/').fromLastOccurrenceOf ("/", false, false);
+    const int dot = name.lastIndexOfChar ('.');
+    return dot > 0 ? name.substring (0, dot) : name;
 }
 
 juce::File SolmiraHX2719AudioProcessor::getUserPresetFolder()

@@ -38,6 +38,10 @@ public:
     static constexpr int numHostParameters = Program::numValues;
     static constexpr int numEngines = 5;
 
+    /** Largest host state block that is read (our states hold about 20 KB);
+        a larger one restores nothing. */
+    static constexpr int maxStateBytes = 1 << 20;
+
     /** Parameter changes that can wait for the next block; a host delivers a
         few per block. More make the next block resynchronise every value. */
     static constexpr size_t changeQueueCapacity = 256;
@@ -183,11 +187,16 @@ public:
     // every write replaces the file only once the whole document is written.
 
     /** The file a stored preset path names: relative to the preset folder
-        (with "\" or "/" separators) or a full path. */
+        (with "\" or "/" separators) or a full path. Taken by its text alone: a
+        path whose ".." segments climb out of the folder, or that starts from
+        another root (another drive, a share, a full path elsewhere), gives
+        juce::File(), which names no file, so nothing is read. An empty path
+        gives the folder itself. */
     static juce::File resolvePresetPath (const juce::File& presetFolder, const juce::String& storedPath);
 
     /** Loads a preset file into the current set; a PatchLoadResult code
-        (notLoaded when the file is missing, unreadable or not a document). */
+        (notLoaded when the file is missing, not a regular file, too large,
+        unreadable or not a document; DocumentFile). */
     int loadPresetFile (const juce::File& file);
 
     /** Writes the current set as a preset file (XML declaration, lines wrapped

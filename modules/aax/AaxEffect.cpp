@@ -36,8 +36,8 @@ SolmiraAaxResult SolmiraAaxEffect::prepare (double sampleRate, int maximumBlockS
     const juce::CriticalSection unshared;
     const juce::ScopedLock resync (ours != nullptr ? ours->getResyncLock() : unshared);
     const juce::ScopedLock callbackLock (processor->getCallbackLock());
-    scratch.setSize (juce::jmax (numInputs, numOutputs), maximumBlockSize, false, true, false);
-    maximumBlock = maximumBlockSize;
+    scratch.setSize (juce::jmax (numInputs, numOutputs), HostBlockRules::preparedBlockSize (maximumBlockSize), false, true, false);
+    maximumBlock = HostBlockRules::preparedBlockSize (maximumBlockSize);
     processor->setRateAndBufferSizeDetails (sampleRate, maximumBlockSize);
     processor->prepareToPlay (sampleRate, maximumBlockSize);
     prepared = true;

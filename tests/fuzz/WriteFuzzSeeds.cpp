@@ -1,12 +1,14 @@
 #include "editor/EditorSettings.h"
 #include "processor/SolmiraHX2719AudioProcessor.h"
+#include "tests/support/HostileDocuments.h"
 #include <cstdio>
 
 // Writes the fuzzers' seed corpus with the processor's and the editor's own
 // writers, so the seeds always hold valid documents of every form as the code
 // writes them: the host state and the program chunk as XML text and as state
 // blocks, the preset file as the preset menu saves it, and the editor's
-// settings file. scripts/fuzz adds the factory presets.
+// settings file; and the guarded parser's worst-case documents
+// (tests/support/HostileDocuments.h). scripts/fuzz adds the factory presets.
 
 namespace
 {
@@ -81,5 +83,13 @@ int main (int argc, char** argv)
     processor.getCurrentProgramStateInformation (chunk);
     write (folder, "host-state.bin", state.getData(), state.getSize());
     write (folder, "program-chunk.bin", chunk.getData(), chunk.getSize());
+
+    // The parser's worst cases, accepted and refused, near every bound.
+    int index = 0;
+    for (const auto& c : HostileDocuments::worstCases())
+    {
+        const auto name = "worst-case-" + std::to_string (index++) + ".xml";
+        write (folder, name.c_str(), c.text.data(), c.text.size());
+    }
     return writeSettingsFiles (folder) ? 0 : 1;
 }

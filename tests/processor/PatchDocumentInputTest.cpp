@@ -91,10 +91,17 @@ TEST (PatchDocumentInput, DocumentTypesInstructionsAndDeepMarkupAreRefused)
     EXPECT_FALSE (safe ("<?xml version=\"1.0\"?><a><?pi?>text</a>"));
     EXPECT_FALSE (safe ("<a/><?pi?>"));
 
+    // A root holding empty elements: as many '<' as the limit allows, and one more.
     const auto limit = (size_t) PatchDocumentInput::maxMarkupCharacters;
-    std::string atLimit (limit, '<');
+    auto withChildren = [] (size_t children) {
+        std::string xml = "<r>";
+        for (size_t k = 0; k < children; ++k)
+            xml += "<b/>";
+        return xml + "</r>";
+    };
+    const auto atLimit = withChildren (limit - 2);
     EXPECT_TRUE (safe (atLimit));
-    EXPECT_FALSE (safe (atLimit + "<"));
+    EXPECT_FALSE (safe (withChildren (limit - 1)));
     EXPECT_TRUE (safe (atLimit + std::string (1, '\0') + "<")) << "markup after the text's end does not count";
 }
 

@@ -84,6 +84,21 @@ namespace PatchDocumentTestSupport
             EXPECT_FLOAT_EQ (actual.getParameters()[index]->getValue(), expected.getParameters()[index]->getValue()) << index;
     }
 
+    /** The seven parameters' normalised values, in index order. */
+    inline std::vector<float> parameterValues (Processor& p)
+    {
+        std::vector<float> values;
+        for (auto* parameter : p.getParameters())
+            values.push_back (parameter->getValue());
+        return values;
+    }
+
+    /** The whole program table as the host state carries it. */
+    inline juce::String stateText (const Processor& p)
+    {
+        return p.createStateXml (false).toString();
+    }
+
     inline juce::String text (const juce::XmlElement& document)
     {
         return document.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());

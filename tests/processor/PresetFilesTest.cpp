@@ -1,3 +1,4 @@
+#include "PatchDocumentTestSupport.h"
 #include "ProcessorTestSupport.h"
 #include "processor/PatchLoadResult.h"
 #include "processor/ProductInfo.h"
@@ -50,18 +51,8 @@ namespace
         setParameter (p, Processor::dryLevelIndex, 0.71f);
     }
 
-    std::vector<float> parameterValues (Processor& p)
-    {
-        std::vector<float> values;
-        for (auto* parameter : p.getParameters())
-            values.push_back (parameter->getValue());
-        return values;
-    }
-
-    juce::String stateText (const Processor& p)
-    {
-        return p.createStateXml (false).toString();
-    }
+    using PatchDocumentTestSupport::parameterValues;
+    using PatchDocumentTestSupport::stateText;
 
     juce::MemoryBlock bytesOf (const juce::File& file)
     {

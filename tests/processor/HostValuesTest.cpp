@@ -1,0 +1,119 @@
+#include "ProcessorTestSupport.h"
+#include <climits>
+#include <limits>
+
+// Values a host hands over that no parameter or buffer may take as they are:
+// a NaN parameter value and an absurd announced block size.
+
+using namespace ProcessorTestSupport;
+
+namespace
+{
+    constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
+    constexpr float infinity = std::numeric_limits<float>::infinity();
+
+    /** A prepared processor with every parameter away from its default. */
+    std::unique_ptr<Processor> preparedWithValues()
+    {
+        auto p = makeProcessor();
+        setReverbType (*p, 1);
+        setParameter (*p, Processor::stereoOnIndex, 1.0f);
+        setParameter (*p, Processor::reverbIndex, 0.3f);
+        setParameter (*p, Processor::toneIndex, 0.8f);
+        setParameter (*p, Processor::wetLevelIndex, 0.7f);
+        setParameter (*p, Processor::dryLevelIndex, 0.6f);
+        p->prepareToPlay (48000.0, 512);
+        return p;
+    }
+
+    juce::String stateText (const Processor& p)
+    {
+        return p.createStateXml (false).toString();
+    }
+
+    bool silent (const juce::AudioBuffer<float>& buffer)
+    {
+        return buffer.getMagnitude (0, buffer.getNumSamples()) == 0.0f;
+    }
+} // namespace
+
+TEST (HostValues, ANaNLeavesEveryParameterProgramAndSoundAsTheyWere)
+{
+    for (int index = 0; index < Processor::numHostParameters; ++index)
+    {
+        for (const bool listenersTold : { true, false })
+        {
+            SCOPED_TRACE ("parameter " + std::to_string (index) + (listenersTold ? ", listeners told" : ", value set alone"));
+            auto p = preparedWithValues();
+            auto reference = preparedWithValues();
+            auto warmUp = noise (2, 2048, 41), warmUpCopy = warmUp;
+            render (*p, warmUp, 512);
+            render (*reference, warmUpCopy, 512);
+
+            auto* parameter = p->getParameters()[index];
+            const float before = parameter->getValue();
+            if (listenersTold)
+                parameter->setValueNotifyingHost (notANumber);
+            else
+                parameter->setValue (notANumber); // a host that skips the notification
+
+            if (listenersTold)
+            {
+                EXPECT_EQ (parameter->getValue(), before) << "the parameter returns to its value";
+            }
+            EXPECT_EQ (p->getStoredProgramValue (index), reference->getStoredProgramValue (index)) << "the program keeps its value";
+            EXPECT_FALSE (stateText (*p).containsIgnoreCase ("nan"));
+            EXPECT_EQ (stateText (*p), stateText (*reference));
+
+            auto a = noise (2, 8192, 43), b = a;
+            render (*p, a, 512);
+            render (*reference, b, 512);
+            EXPECT_FALSE (silent (a));
+            EXPECT_TRUE (bitEqual (a, 0, b, 0) && bitEqual (a, 1, b, 1)) << "the sound goes on as without the NaN";
+        }
+    }
+}
+
+TEST (HostValues, InfiniteValuesAreKeptToTheEndOfTheRange)
+{
+    for (const float value : { infinity, -infinity })
+    {
+        auto p = preparedWithValues();
+        auto reference = preparedWithValues();
+        setParameter (*p, Processor::wetLevelIndex, value);
+        setParameter (*reference, Processor::wetLevelIndex, value > 0.0f ? 1.0f : 0.0f);
+
+        EXPECT_EQ (p->getParameters()[Processor::wetLevelIndex]->getValue(), value > 0.0f ? 1.0f : 0.0f);
+        EXPECT_EQ (p->getStoredProgramValue (Processor::wetLevelIndex), value > 0.0f ? 1.0f : 0.0f);
+        EXPECT_FALSE (stateText (*p).containsIgnoreCase ("inf"));
+        EXPECT_EQ (stateText (*p), stateText (*reference));
+    }
+}
+
+TEST (HostValues, AbsurdAnnouncedBlockSizesPrepareTheBoundAndSoundTheSame)
+{
+    constexpr int length = 40000;
+    for (const int announced : { 1000000000, INT_MAX, 8193 })
+    {
+        for (int type = 0; type < Processor::numEngines; ++type)
+        {
+            SCOPED_TRACE ("announced " + std::to_string (announced) + ", engine " + std::to_string (type));
+            auto p = makeProcessor();
+            setReverbType (*p, type);
+            p->prepareToPlay (48000.0, announced);
+            EXPECT_EQ (p->getBlockSize(), 8192);
+            EXPECT_EQ (p->getAllocatedBlockSize(), 8192);
+
+            // Against a processor prepared as hosts usually do, in steady blocks.
+            auto reference = makeProcessor();
+            setReverbType (*reference, type);
+            reference->prepareToPlay (48000.0, 512);
+
+            auto a = noise (2, length, 47), b = a;
+            render (*p, a, 20000);
+            render (*reference, b, 512);
+            EXPECT_FALSE (silent (a));
+            EXPECT_TRUE (bitEqual (a, 0, b, 0) && bitEqual (a, 1, b, 1));
+        }
+    }
+}

@@ -1,0 +1,219 @@
+#include "PatchDocumentTestSupport.h"
+#include "processor/DocumentFile.h"
+#include "support/HostileDocuments.h"
+#include "support/TestFolders.h"
+#include <chrono>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+// Files in the user's folders and the preset paths stored in host projects
+// are outside input: the reader never blocks, never reads more than its cap,
+// says why it refused, and a stored path never reaches outside the preset folder.
+
+using namespace PatchDocumentTestSupport;
+
+namespace
+{
+    using Status = DocumentFile::Status;
+    constexpr auto promptly = std::chrono::seconds (2);
+
+    struct Folder
+    {
+        Folder() : root (TestFolders::createUnique ("solmira-hostile-files")) {}
+        ~Folder() { root.deleteRecursively(); }
+        juce::File file (const juce::String& path) const { return root.getChildFile (path); }
+        juce::File root;
+    };
+
+    bool makeFifo (const juce::File& file)
+    {
+        return ::mkfifo (file.getFullPathName().toRawUTF8(), 0600) == 0;
+    }
+
+    // A file that states `size` bytes and holds none on disk.
+    bool makeSparse (const juce::File& file, off_t size)
+    {
+        const int fd = ::open (file.getFullPathName().toRawUTF8(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+        const bool ok = fd >= 0 && ::ftruncate (fd, size) == 0;
+        if (fd >= 0)
+            ::close (fd);
+        return ok;
+    }
+
+    bool makeSocket (const juce::File& file, int& fd)
+    {
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        const auto path = file.getFullPathName().toStdString();
+        if (path.size() >= sizeof (address.sun_path))
+            return false;
+        std::copy (path.begin(), path.end(), address.sun_path);
+        fd = ::socket (AF_UNIX, SOCK_STREAM, 0);
+        return fd >= 0 && ::bind (fd, reinterpret_cast<sockaddr*> (&address), sizeof (address)) == 0;
+    }
+
+    std::string bytesOfSize (size_t size)
+    {
+        return HostileDocuments::padded (HostileDocuments::rootWith ({}), size);
+    }
+} // namespace
+
+TEST (HostileFiles, TheReaderRefusesWhatIsNoSmallRegularFileAndSaysWhy)
+{
+    Folder folder;
+    auto p = makeProcessor();
+    ASSERT_TRUE (p->savePresetFile (folder.file ("Valid.zspr")));
+    ASSERT_TRUE (makeFifo (folder.file ("a.zspr")));
+    ASSERT_TRUE (makeSparse (folder.file ("Huge.zspr"), (off_t) 64 << 30));
+    ASSERT_TRUE (folder.file ("AtCap.zspr").replaceWithData (bytesOfSize ((size_t) DocumentFile::maxFileBytes).data(),
+                                                             (size_t) DocumentFile::maxFileBytes));
+    ASSERT_TRUE (folder.file ("PastCap.zspr").replaceWithData (bytesOfSize ((size_t) DocumentFile::maxFileBytes + 1).data(),
+                                                               (size_t) DocumentFile::maxFileBytes + 1));
+    ASSERT_TRUE (folder.file ("Text.zspr").replaceWithText ("not a preset"));
+    ASSERT_TRUE (folder.file ("Deep.zspr").replaceWithText (HostileDocuments::nested (2047)));
+    ASSERT_TRUE (folder.file ("Folder.zspr").createDirectory());
+    ASSERT_TRUE (folder.file ("a.zspr").createSymbolicLink (folder.file ("ToFifo.zspr"), true));
+    ASSERT_TRUE (folder.file ("Valid.zspr").createSymbolicLink (folder.file ("ToValid.zspr"), true));
+    int socketFd = -1;
+    const bool haveSocket = makeSocket (folder.file ("s.zspr"), socketFd);
+
+    const struct
+    {
+        juce::File file;
+        Status expected;
+    } cases[] = {
+        { folder.file ("Valid.zspr"), Status::ok },
+        { folder.file ("ToValid.zspr"), Status::ok },
+        { folder.file ("AtCap.zspr"), Status::ok },
+        { folder.file ("Missing.zspr"), Status::missing },
+        { folder.file ("Missing/In.zspr"), Status::missing },
+        { juce::File(), Status::missing },
+        { folder.file ("a.zspr"), Status::notRegularFile },
+        { folder.file ("ToFifo.zspr"), Status::notRegularFile },
+        { folder.file ("Folder.zspr"), Status::notRegularFile },
+        { juce::File ("/dev/zero"), Status::notRegularFile },
+        { juce::File ("/dev/tty"), Status::notRegularFile },
+        { folder.file ("Huge.zspr"), Status::tooLarge },
+        { folder.file ("PastCap.zspr"), Status::tooLarge },
+        { folder.file ("Text.zspr"), Status::notADocument },
+        { folder.file ("Deep.zspr"), Status::notADocument },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file.getFullPathName().toStdString());
+        const auto start = std::chrono::steady_clock::now();
+        const auto read = DocumentFile::load (c.file);
+        EXPECT_LT (std::chrono::steady_clock::now() - start, promptly);
+        EXPECT_EQ (read.status, c.expected);
+        EXPECT_EQ (read.document != nullptr, c.expected == Status::ok);
+    }
+
+    if (haveSocket)
+    {
+        EXPECT_EQ (DocumentFile::load (folder.file ("s.zspr")).status, Status::notRegularFile);
+    }
+    if (socketFd >= 0)
+        ::close (socketFd);
+}
+
+TEST (HostileFiles, PresetsThatCannotBeReadChangeNothing)
+{
+    Folder folder;
+    ASSERT_TRUE (makeFifo (folder.file ("a.zspr")));
+    ASSERT_TRUE (makeSparse (folder.file ("Huge.zspr"), (off_t) 64 << 30));
+    ASSERT_TRUE (folder.file ("Heavy.zspr").replaceWithText (
+        HostileDocuments::hostStateWithPaths (HostileDocuments::repeated ("a&amp;", 100000), false)));
+
+    auto p = makeProcessor();
+    p->prepareToPlay (48000.0, 512);
+    fillDistinctTable (*p, 5, 3);
+    const auto values = parameterValues (*p);
+    const auto state = stateText (*p);
+
+    for (const auto& name : { "a.zspr", "Huge.zspr", "Heavy.zspr" })
+    {
+        SCOPED_TRACE (name);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ (p->loadPresetFile (folder.file (name)), PatchLoadResult::notLoaded);
+        EXPECT_FALSE (p->isPresetFileModified (folder.file (name)));
+        EXPECT_LT (std::chrono::steady_clock::now() - start, promptly);
+        EXPECT_EQ (parameterValues (*p), values);
+        EXPECT_EQ (stateText (*p), state);
+    }
+}
+
+TEST (HostileFiles, StoredPathsResolveOnlyInsideThePresetFolder)
+{
+    Folder folder;
+    const auto presets = folder.file ("Presets");
+    const auto inside = presets.getFullPathName();
+
+    const struct
+    {
+        juce::String stored;
+        juce::String expected; // relative to the preset folder; "-" for refused
+    } cases[] = {
+        { "Init.zspr", "Init.zspr" },
+        { "Hall\\Large Hall.zspr", "Hall/Large Hall.zspr" },
+        { "Hall/Large Hall.zspr", "Hall/Large Hall.zspr" },
+        { ".\\Hall\\..\\Init.zspr", "Init.zspr" },
+        { "Hall\\\\Large.zspr", "Hall/Large.zspr" },
+        { "~Mine.zspr", "~Mine.zspr" },
+        { juce::CharPointer_UTF8 ("Caf\xc3\xa9 & <Bar>.zspr"), juce::CharPointer_UTF8 ("Caf\xc3\xa9 & <Bar>.zspr") },
+        { inside + "/Hall/Large Hall.zspr", "Hall/Large Hall.zspr" },
+        { inside.replaceCharacter ('/', '\\') + "\\Init.zspr", "Init.zspr" },
+        { inside + "/../Presets/Init.zspr", "Init.zspr" },
+        { "", "" },
+        { "..\\outside.zspr", "-" },
+        { "../outside.zspr", "-" },
+        { "Hall\\..\\..\\outside.zspr", "-" },
+        { "..\\..\\..\\..\\..\\..\\..\\..\\dev\\zero", "-" },
+        { inside + "/../outside.zspr", "-" },
+        { inside + "Other/x.zspr", "-" },
+        { "/etc/passwd", "-" },
+        { "C:\\Users\\me\\Documents\\Zendra\\Presets\\SolmiraHX2719\\Init.zspr", "-" },
+        { "c:Init.zspr", "-" },
+        { "\\\\server\\share\\Init.zspr", "-" },
+        { "~/Init.zspr", "-" },
+        { "...\\outside.zspr", "-" },
+        { ".. \\outside.zspr", "-" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.stored.toStdString());
+        const auto file = Processor::resolvePresetPath (presets, c.stored);
+        const auto expected = c.expected == "-" ? juce::File() : juce::File (c.expected.isEmpty() ? inside : inside + "/" + c.expected);
+        EXPECT_EQ (file, expected);
+    }
+
+    EXPECT_EQ (Processor::resolvePresetPath (juce::File(), "Init.zspr"), juce::File()) << "no folder, nothing inside";
+}
+
+TEST (HostileFiles, ARefusedStoredPathLoadsNothing)
+{
+    // The file above the preset folder exists and is a valid preset of other values.
+    Folder folder;
+    const auto presets = folder.file ("Presets");
+    auto other = makeProcessor();
+    setParameter (*other, Processor::reverbIndex, 0.9f);
+    ASSERT_TRUE (other->savePresetFile (folder.file ("outside.zspr")));
+
+    auto p = makeProcessor();
+    p->prepareToPlay (48000.0, 512);
+    const auto values = parameterValues (*p);
+    for (const auto& stored : { "..\\outside.zspr", "../outside.zspr" })
+    {
+        p->setCurrentPresetPath (stored);
+        const auto file = Processor::resolvePresetPath (presets, p->getCurrentPresetPath());
+        EXPECT_EQ (p->loadPresetFile (file), PatchLoadResult::notLoaded) << stored;
+        EXPECT_FALSE (p->isPresetFileModified (file)) << stored;
+        EXPECT_FALSE (p->savePresetFile (file)) << stored;
+        EXPECT_EQ (parameterValues (*p), values) << stored;
+        EXPECT_EQ (p->getProgramName (p->getCurrentProgram()), "outside") << "the host still sees its name";
+    }
+}
