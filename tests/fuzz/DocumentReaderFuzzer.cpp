@@ -14,7 +14,9 @@
 // through, the file layer and the editor's settings reader. Beyond crashes,
 // sanitizer reports and time-outs it checks that the file layer hands the
 // parser exactly the file's bytes (the same document as parsing them
-// directly) and that a value text never reads as a number that is not finite.
+// directly, and a refusal only for what the bytes are: inputs stay far below
+// its size cap) and that a value text never reads as a number that is not
+// finite.
 
 namespace
 {
@@ -105,8 +107,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     auto& f = folders();
     const auto file = f.locations.settingsFile();
     writeFile (file, data, size);
-    const auto fromFile = DocumentFile::read (file);
-    if (! sameDocument (parsed.get(), fromFile.get()))
+    const auto fromFile = DocumentFile::load (file);
+    const auto expected = parsed != nullptr ? DocumentFile::Status::ok : DocumentFile::Status::notADocument;
+    if (fromFile.status != expected)
+        fail ("the file layer refused a small regular file for another reason than its bytes");
+    if (! sameDocument (parsed.get(), fromFile.document.get()))
         fail ("the file layer read a different document from the same bytes");
 
     bool v100Copied = false;
