@@ -147,6 +147,7 @@ private:
     // tapSets tap sets (2 only on one lane); see ConcertHallReverbRuns.cpp.
     template <int lanes, int tapSets>
     void runLoopStages (int len, double (&loopFeedback)[2]) noexcept;
+    void nextDecayRun (int len) noexcept;
     template <int lanes>
     void runFilters (int len, const double (&loopFeedback)[2]) noexcept;
     template <int lanes>

@@ -2,6 +2,7 @@
 #include "../dsp/HallRunKernels.h"
 #include "../dsp/HallRunKernelsAvx.h"
 #include "../dsp/TankRunRing.h"
+#include <cstring>
 
 // The loop run by run instead of sample by sample. Each section (what lies
 // between two delays) hears the one before only through that delay, and the
@@ -150,6 +151,24 @@ void ConcertHallReverb::addTapRun (int tap, int lane, int len, double* sums, boo
             first ? Sum::start : Sum::add, wide);
 }
 
+// The decay glide over a run. A glide that has settled (a step leaves the
+// value as it was) gives that value from then on, so the rest of the run is
+// filled without stepping; a target set meanwhile is taken at the next run.
+void ConcertHallReverb::nextDecayRun (int len) noexcept
+{
+    for (int i = 0; i < len; ++i)
+    {
+        const float before = getSmoothedDecay();
+        decayRun[i] = nextDecay();
+        const float after = getSmoothedDecay();
+        if (std::memcmp (&before, &after, sizeof (float)) == 0)
+        {
+            std::fill (decayRun + i + 1, decayRun + len, decayRun[i]);
+            return;
+        }
+    }
+}
+
 // The input in halfInput, the tap sums out in wetLanes (lane c's, or with two
 // tap sets on one lane, the left set's then the right set's), not yet scaled;
 // loopFeedback holds each lane's right half output (times the decay) before
@@ -160,8 +179,7 @@ void ConcertHallReverb::runLoopStages (int len, double (&loopFeedback)[2]) noexc
     static_assert (tapSets == 1 || lanes == 1, "two tap sets read one lane");
 
     // The glide and the oscillators step once per sample, in the per-sample order.
-    for (int i = 0; i < len; ++i)
-        decayRun[i] = nextDecay();
+    nextDecayRun (len);
     nextModulationRun (modRun, len);
 
     Half* halves[2] = { &leftHalf, &rightHalf };
