@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CpuFeatures.h"
+#include "DelayingAllpassFilterS.h"
 #include "StereoDelayMemory.h"
 #include "TankRunKernels.h"
 #include "TankRunKernelsAvx.h"
@@ -48,6 +49,27 @@ namespace TankRunRing
         juce::ignoreUnused (wide);
        #endif
         TankRunKernels::allpassStretch (slots, x, n, g, lastDelayed);
+    }
+
+    /** A plain allpass over a run of each lane's x (one memory per lane), in
+        stretches over which its memory does not wrap; the read-outs keep the
+        last lane's final step, as a stereo step does. */
+    template <int lanes>
+    void allpassRun (DelayingAllpassFilterS& f, double* const (&x)[lanes], int len, bool wide) noexcept
+    {
+        auto& memory = f.getMemory();
+        const int size = memory.size();
+        double lastDelayed = 0.0;
+        for (int c = 0; c < lanes; ++c)
+            for (int i = 0, w = memory.position(); i < len;)
+            {
+                const int n = std::min (len - i, size - w);
+                allpassStretch (wide, memory.data (c) + w, x[c] + i, n, f.getGainValue(), lastDelayed);
+                i += n;
+                w = w + n == size ? 0 : w + n;
+            }
+        memory.advanceBy (len);
+        f.setLastStep (lastDelayed, x[lanes - 1][len - 1]);
     }
 
     /** Whether a tap sum starts with this tap (sums[i] = weight * tap) or adds it. */

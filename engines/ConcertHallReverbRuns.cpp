@@ -17,28 +17,6 @@
 
 using namespace TankRunRing;
 
-namespace
-{
-    /** A plain allpass over a run of each lane's x, in stretches over which its memory does not wrap. */
-    template <int lanes>
-    void allpassRun (DelayingAllpassFilterS& f, double* const (&x)[lanes], int len, bool wide) noexcept
-    {
-        auto& memory = f.getMemory();
-        const int size = memory.size();
-        double lastDelayed = 0.0;
-        for (int c = 0; c < lanes; ++c)
-            for (int i = 0, w = memory.position(); i < len;)
-            {
-                const int n = std::min (len - i, size - w);
-                allpassStretch (wide, memory.data (c) + w, x[c] + i, n, f.getGainValue(), lastDelayed);
-                i += n;
-                w = w + n == size ? 0 : w + n;
-            }
-        memory.advanceBy (len);
-        f.setLastStep (lastDelayed, x[lanes - 1][len - 1]);
-    }
-} // namespace
-
 // The one-poles of both halves: each half's input highpass, and the signal
 // entering from the other half through the cross lowpass, the blend and the
 // tone lowpass. The left half takes the right half's output of the sample
