@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DoublePair.h"
-#include "TankRunSteps.h"
+#include "HallRunSteps.h"
 
 /** The hall's section entry over a run, one channel at a time, two
     consecutive samples per vector (see TankRunKernels.h for why samples of a
@@ -38,15 +38,6 @@ namespace HallRunKernels
             }
         }
         if (i < n)
-        {
-            const double x = heard[i] * decay[i] + feed[i];
-            const double v = r.rest[i] * modMemory[r.index[i]] + r.frac[i] * modMemory[r.nextIndex[i]];
-            const double t = x - g * v;
-            modSlots[i] = t;
-            const double y = g * t + v;
-            out[i] = y;
-            lastDelayed = v;
-            lastOutput = y;
-        }
+            glidingModStep (heard, decay, feed, out, i, modMemory, modSlots, r, g, lastDelayed, lastOutput);
     }
 } // namespace HallRunKernels

@@ -45,15 +45,6 @@ void glidingModStretch (const double* heard, const double* decay, const double* 
         }
     }
     for (; i < n; ++i)
-    {
-        const double x = heard[i] * decay[i] + feed[i];
-        const double v = r.rest[i] * modMemory[r.index[i]] + r.frac[i] * modMemory[r.nextIndex[i]];
-        const double t = x - g * v;
-        modSlots[i] = t;
-        const double y = g * t + v;
-        out[i] = y;
-        lastDelayed = v;
-        lastOutput = y;
-    }
+        HallRunKernels::glidingModStep (heard, decay, feed, out, i, modMemory, modSlots, r, g, lastDelayed, lastOutput);
 }
 } // namespace HallRunKernelsAvx

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TankRunSteps.h"
+#include "HallRunSteps.h"
 
 /** HallRunKernels.h with four consecutive samples per 256-bit vector, for
     processors that run AVX (CpuFeatures::useAvx()); each lane does the

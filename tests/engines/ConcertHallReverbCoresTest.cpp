@@ -5,7 +5,6 @@
 #include <memory>
 
 using namespace TankCoresFixtures;
-using EngineTestSupport::peak;
 
 namespace
 {
@@ -53,19 +52,7 @@ TEST (ConcertHallReverbCores, RunByRunLoopMatchesThePerSampleLoopBitForBit)
 {
     for (float fs : { 2.0f, 300.0f, 1000.0f, 32000.0f, 44100.0f, 48000.0f, 96000.0f, 192000.0f })
         for (const auto& form : allForms)
-        {
-            SCOPED_TRACE (testing::Message() << fs << " Hz, " << form.name);
-            auto runs = std::make_unique<ConcertHallReverb>();
-            auto plain = std::make_unique<ConcertHallReverb>();
-            plain->setPerSampleTank (true);
-
-            const auto a = render (*runs, fs, form);
-            const auto b = render (*plain, fs, form);
-            ASSERT_EQ (a.size(), b.size());
-            EXPECT_EQ (firstMismatch (a, b), -1);
-            EXPECT_GT (peak (a), 0.1f);
-            expectSameBlockState (*runs, *plain);
-        }
+            expectSameAsReference<ConcertHallReverb> (fs, form, Reference::perSample, expectSameBlockState);
 
     // The rates above do take both run limits and the per-sample fallback.
     auto hall = std::make_unique<ConcertHallReverb>();
@@ -88,20 +75,6 @@ TEST (ConcertHallReverbCores, FourSampleRunsMatchTwoSampleRunsBitForBit)
 
     for (float fs : { 1000.0f, 44100.0f, 96000.0f, 192000.0f })
         for (const auto& form : allForms)
-        {
-            SCOPED_TRACE (testing::Message() << fs << " Hz, " << form.name);
-            auto wide = std::make_unique<ConcertHallReverb>();
-            auto narrow = std::make_unique<ConcertHallReverb>();
-            const auto a = render (*wide, fs, form);
-            EXPECT_TRUE (wide->hasWideRuns());
-            std::vector<float> b;
-            {
-                const CpuFeatures::ScopedBaseline baseline;
-                b = render (*narrow, fs, form);
-            }
-            ASSERT_EQ (a.size(), b.size());
-            EXPECT_EQ (firstMismatch (a, b), -1);
-            EXPECT_GT (peak (a), 0.1f);
-            expectSameBlockState (*wide, *narrow);
-        }
+            EXPECT_TRUE (expectSameAsReference<ConcertHallReverb> (fs, form, Reference::portableKernels, expectSameBlockState)
+                             ->hasWideRuns());
 }

@@ -6,7 +6,6 @@
 #include <set>
 
 using namespace TankCoresFixtures;
-using EngineTestSupport::peak;
 
 namespace
 {
@@ -50,20 +49,8 @@ TEST (PlateReverb3Cores, RunByRunTankMatchesThePerSampleTankBitForBit)
     std::set<int> factors;
     for (float fs : { 300.0f, 1000.0f, 32000.0f, 44100.0f, 48000.0f, 96000.0f, 192000.0f })
         for (const auto& form : allForms)
-        {
-            SCOPED_TRACE (testing::Message() << fs << " Hz, " << form.name);
-            auto runs = std::make_unique<PlateReverb3>();
-            auto plain = std::make_unique<PlateReverb3>();
-            plain->setPerSampleTank (true);
-
-            const auto a = render (*runs, fs, form);
-            const auto b = render (*plain, fs, form);
-            ASSERT_EQ (a.size(), b.size());
-            EXPECT_EQ (firstMismatch (a, b), -1);
-            EXPECT_GT (peak (a), 0.1f);
-            expectSameBlockState (*runs, *plain);
-            factors.insert (runs->getDecimationFactor());
-        }
+            factors.insert (expectSameAsReference<PlateReverb3> (fs, form, Reference::perSample, expectSameBlockState)
+                                ->getDecimationFactor());
     EXPECT_EQ (factors, (std::set<int> { 1, 2, 4, 8 }));
 
     // The rates above do take both run limits and the per-sample fallback.
@@ -88,20 +75,6 @@ TEST (PlateReverb3Cores, FourSampleRunsMatchTwoSampleRunsBitForBit)
 
     for (float fs : { 1000.0f, 44100.0f, 96000.0f, 192000.0f })
         for (const auto& form : allForms)
-        {
-            SCOPED_TRACE (testing::Message() << fs << " Hz, " << form.name);
-            auto wide = std::make_unique<PlateReverb3>();
-            auto narrow = std::make_unique<PlateReverb3>();
-            const auto a = render (*wide, fs, form);
-            EXPECT_TRUE (wide->hasWideRuns());
-            std::vector<float> b;
-            {
-                const CpuFeatures::ScopedBaseline baseline;
-                b = render (*narrow, fs, form);
-            }
-            ASSERT_EQ (a.size(), b.size());
-            EXPECT_EQ (firstMismatch (a, b), -1);
-            EXPECT_GT (peak (a), 0.1f);
-            expectSameBlockState (*wide, *narrow);
-        }
+            EXPECT_TRUE (expectSameAsReference<PlateReverb3> (fs, form, Reference::portableKernels, expectSameBlockState)
+                             ->hasWideRuns());
 }

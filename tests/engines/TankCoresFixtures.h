@@ -1,8 +1,12 @@
 #pragma once
 
+#include "dsp/CpuFeatures.h"
 #include "engines/ReverbEngineBase.h"
 #include "support/EngineTestSupport.h"
 #include <algorithm>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
 #include <vector>
 
 /** What the tests comparing a tank engine's run-by-run core with its
@@ -74,5 +78,40 @@ namespace TankCoresFixtures
             if (a[i] != b[i])
                 return (long) i;
         return -1;
+    }
+
+    /** What an engine's core is compared with: its per-sample tank, or its
+        own runs on the portable (two-sample) kernels. */
+    enum class Reference
+    {
+        perSample,
+        portableKernels
+    };
+
+    /** Renders a form through a fresh engine and through a reference one and
+        expects the same samples, an audible render and, through
+        expectSameState, the same block read-outs; returns the engine tested. */
+    template <typename Engine, typename SameState>
+    std::unique_ptr<Engine> expectSameAsReference (float fs, const Form& form, Reference reference, SameState&& expectSameState)
+    {
+        SCOPED_TRACE (testing::Message() << fs << " Hz, " << form.name);
+        auto tested = std::make_unique<Engine>();
+        auto plain = std::make_unique<Engine>();
+        if (reference == Reference::perSample)
+            plain->setPerSampleTank (true);
+
+        const auto a = render (*tested, fs, form);
+        std::vector<float> b;
+        {
+            std::optional<CpuFeatures::ScopedBaseline> baseline;
+            if (reference == Reference::portableKernels)
+                baseline.emplace();
+            b = render (*plain, fs, form);
+        }
+        EXPECT_EQ (a.size(), b.size());
+        EXPECT_EQ (firstMismatch (a, b), -1);
+        EXPECT_GT (EngineTestSupport::peak (a), 0.1f);
+        expectSameState (*tested, *plain);
+        return tested;
     }
 } // namespace TankCoresFixtures
