@@ -16,6 +16,14 @@ namespace
     {
         return _mm256_set_pd (memory[index[3]], memory[index[2]], memory[index[1]], memory[index[0]]);
     }
+
+    /** Whether index[0..3] are first, first + 1, first + 2 and first + 3. */
+    bool consecutive (const int* index, int first) noexcept
+    {
+        const __m128i expected = _mm_add_epi32 (_mm_set1_epi32 (first), _mm_setr_epi32 (0, 1, 2, 3));
+        const __m128i found = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (index));
+        return _mm_movemask_ps (_mm_castsi128_ps (_mm_cmpeq_epi32 (found, expected))) == 0xf;
+    }
 } // namespace
 
 namespace HallRunKernelsAvx
@@ -30,8 +38,13 @@ void glidingModStretch (const double* heard, const double* decay, const double* 
     {
         const __m256d x = _mm256_add_pd (_mm256_mul_pd (_mm256_loadu_pd (heard + i), _mm256_loadu_pd (decay + i)),
                                          _mm256_loadu_pd (feed + i));
-        const __m256d a = pick (modMemory, r.index + i);
-        const __m256d b = pick (modMemory, r.nextIndex + i);
+        // A slow oscillator moves the read point on by one entry per step
+        // nearly always: then the four entries and their neighbours are
+        // contiguous and load at once, the same values the picks give.
+        const int first = r.index[i];
+        const bool contiguous = consecutive (r.index + i, first) && r.nextIndex[i + 3] == first + 4;
+        const __m256d a = contiguous ? _mm256_loadu_pd (modMemory + first) : pick (modMemory, r.index + i);
+        const __m256d b = contiguous ? _mm256_loadu_pd (modMemory + first + 1) : pick (modMemory, r.nextIndex + i);
         const __m256d v = _mm256_add_pd (_mm256_mul_pd (_mm256_loadu_pd (r.rest + i), a),
                                          _mm256_mul_pd (_mm256_loadu_pd (r.frac + i), b));
         const __m256d t = _mm256_sub_pd (x, _mm256_mul_pd (g4, v));

@@ -167,6 +167,7 @@ private:
     alignas (32) double halfInput[2][2][chunkSize] {};           // [lane][half]: the input, then it highpassed
     alignas (32) double delayOut[2][Half::numDelays][2][chunkSize] {};
     alignas (32) double sectionOut[2][Half::numDelays][2][chunkSize] {}; // what each delay takes
+    alignas (32) double entering[2][2][chunkSize] {}; // [half][lane]: what enters a half from the other
     alignas (32) double wetLanes[2][chunkSize] {};
     alignas (32) double decayRun[chunkSize] {};
     alignas (32) float modRun[numModAllpasses][chunkSize] {};

@@ -21,50 +21,69 @@ using namespace TankRunRing;
 // entering from the other half through the cross lowpass, the blend and the
 // tone lowpass. The left half takes the right half's output of the sample
 // before (loopFeedback for the first), the right half the left's of the same
-// sample; both are a last delay's output times that sample's decay.
+// sample; both are a last delay's output times that sample's decay. The
+// filters' recursions are one sample long, so two filter units (the two
+// halves of one loop, or one half of two loops) step side by side in a pair,
+// each lane with its own coefficients and state.
 template <int lanes>
 void ConcertHallReverb::runFilters (int len, const double (&loopFeedback)[2]) noexcept
 {
-    Half* halves[2] = { &leftHalf, &rightHalf };
-    OnePole::Coefficients input[2], cross[2], tone[2];
-    double inputState[2][2], crossState[2][2], toneState[2][2];
-    for (int h = 0; h < 2; ++h)
+    using DoublePair::Pair;
+    constexpr int last = Half::numDelays - 1;
+    for (int c = 0; c < lanes; ++c)
     {
-        input[h] = halves[h]->inputFilter.getCoefficients();
-        cross[h] = halves[h]->crossFilter.getCoefficients();
-        tone[h] = halves[h]->toneFilter.getCoefficients();
-        for (int c = 0; c < lanes; ++c)
-        {
-            inputState[h][c] = halves[h]->inputFilter.stateOf (c);
-            crossState[h][c] = halves[h]->crossFilter.stateOf (c);
-            toneState[h][c] = halves[h]->toneFilter.stateOf (c);
-        }
+        entering[0][c][0] = loopFeedback[c];
+        for (int i = 1; i < len; ++i)
+            entering[0][c][i] = delayOut[1][last][c][i - 1] * decayRun[i - 1];
+        for (int i = 0; i < len; ++i)
+            entering[1][c][i] = delayOut[0][last][c][i] * decayRun[i];
     }
 
-    constexpr int last = Half::numDelays - 1;
-    for (int i = 0; i < len; ++i)
-        for (int c = 0; c < lanes; ++c)
+    // Pair p's lane u is half h, lane c of the loops.
+    Half* halves[2] = { &leftHalf, &rightHalf };
+    for (int p = 0; p < lanes; ++p)
+    {
+        const int h0 = lanes == 1 ? 0 : p, h1 = lanes == 1 ? 1 : p;
+        const int c0 = 0, c1 = lanes == 1 ? 0 : 1;
+        OnePoleV2* filters[2][3] = { { &halves[h0]->inputFilter, &halves[h0]->crossFilter, &halves[h0]->toneFilter },
+                                     { &halves[h1]->inputFilter, &halves[h1]->crossFilter, &halves[h1]->toneFilter } };
+        Pair b0[3], a1[3], state[3];
+        for (int f = 0; f < 3; ++f)
         {
-            const double entering[2] = { i == 0 ? loopFeedback[c] : delayOut[1][last][c][i - 1] * decayRun[i - 1],
-                                         delayOut[0][last][c][i] * decayRun[i] };
-            for (int h = 0; h < 2; ++h)
-            {
-                double& x = halfInput[c][h][i];
-                x = x - OnePole::lowpassStep (input[h], x, inputState[h][c]);
-                const double e = entering[h];
-                const double lowpassed = OnePole::lowpassStep (cross[h], e, crossState[h][c]);
-                const double v = 0.322 * e + 0.688 * lowpassed + x;
-                sectionOut[h][0][c][i] = OnePole::lowpassStep (tone[h], v, toneState[h][c]);
-            }
+            const auto& first = filters[0][f]->getCoefficients();
+            const auto& second = filters[1][f]->getCoefficients();
+            b0[f] = Pair (first.b0, second.b0);
+            a1[f] = Pair (first.a1, second.a1);
+            state[f] = Pair (filters[0][f]->stateOf (c0), filters[1][f]->stateOf (c1));
         }
 
-    for (int h = 0; h < 2; ++h)
-        for (int c = 0; c < lanes; ++c)
+        double* input0 = halfInput[c0][h0];
+        double* input1 = halfInput[c1][h1];
+        const double* entering0 = entering[h0][c0];
+        const double* entering1 = entering[h1][c1];
+        double* out0 = sectionOut[h0][0][c0];
+        double* out1 = sectionOut[h1][0][c1];
+        for (int i = 0; i < len; ++i)
         {
-            halves[h]->inputFilter.stateOf (c) = inputState[h][c];
-            halves[h]->crossFilter.stateOf (c) = crossState[h][c];
-            halves[h]->toneFilter.stateOf (c) = toneState[h][c];
+            Pair x (input0[i], input1[i]);
+            state[0] = b0[0] * x - a1[0] * state[0];
+            x = x - state[0];
+            const Pair e (entering0[i], entering1[i]);
+            state[1] = b0[1] * e - a1[1] * state[1];
+            const Pair v = 0.322 * e + 0.688 * state[1] + x;
+            state[2] = b0[2] * v - a1[2] * state[2];
+            input0[i] = x[0];
+            input1[i] = x[1];
+            out0[i] = state[2][0];
+            out1[i] = state[2][1];
         }
+
+        for (int f = 0; f < 3; ++f)
+        {
+            filters[0][f]->stateOf (c0) = state[f][0];
+            filters[1][f]->stateOf (c1) = state[f][1];
+        }
+    }
 }
 
 // A half's three sections after its filters: two allpasses; the first delay's
