@@ -165,7 +165,8 @@ private:
     int runLength = 0;
     bool wideRuns = false; // four samples side by side also keep every modulated read out of the run
     alignas (32) double halfInput[2][2][chunkSize] {};           // [lane][half]: the input, then it highpassed
-    alignas (32) double delayOut[2][Half::numDelays][2][chunkSize] {};
+    alignas (32) double delayOut[2][Half::numDelays][2][chunkSize] {}; // a delay's outputs where the run wraps its memory
+    const double* delayRead[2][Half::numDelays][2] {};                 // where each delay's outputs are read
     alignas (32) double sectionOut[2][Half::numDelays][2][chunkSize] {}; // what each delay takes
     alignas (32) double entering[2][2][chunkSize] {}; // [half][lane]: what enters a half from the other
     alignas (32) double wetLanes[2][chunkSize] {};

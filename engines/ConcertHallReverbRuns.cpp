@@ -34,9 +34,9 @@ void ConcertHallReverb::runFilters (int len, const double (&loopFeedback)[2]) no
     {
         entering[0][c][0] = loopFeedback[c];
         for (int i = 1; i < len; ++i)
-            entering[0][c][i] = delayOut[1][last][c][i - 1] * decayRun[i - 1];
+            entering[0][c][i] = delayRead[1][last][c][i - 1] * decayRun[i - 1];
         for (int i = 0; i < len; ++i)
-            entering[1][c][i] = delayOut[0][last][c][i] * decayRun[i];
+            entering[1][c][i] = delayRead[0][last][c][i] * decayRun[i];
     }
 
     // Pair p's lane u is half h, lane c of the loops.
@@ -110,7 +110,7 @@ void ConcertHallReverb::runSections (Half& half, int h, int len, bool wide) noex
         for (int c = 0; c < lanes; ++c)
         {
             x[c] = sectionOut[h][section][c];
-            const double* heard = delayOut[h][section - 1][c];
+            const double* heard = delayRead[h][section - 1][c];
             const double* feed = halfInput[c][h];
             double* data = memory.data (c);
             for (int i = 0, w = memory.position(); i < len;)
@@ -187,11 +187,21 @@ void ConcertHallReverb::runLoopStages (int len, double (&loopFeedback)[2]) noexc
             const int k = h * Half::numModAllpasses + s;
             halves[h]->modAllpasses[s].findReadPoints (modRun[k], len, readIndex[k], readNext[k], readFrac[k], readRest[k]);
         }
+        // The delays' outputs are read where they lie, unless the run wraps
+        // the memory; their slots take the new inputs only at the end.
         for (int k = 0; k < Half::numDelays; ++k)
         {
             const auto& memory = halves[h]->delays[k].getMemory();
             for (int c = 0; c < lanes; ++c)
+            {
+                if (memory.position() + len <= memory.size())
+                {
+                    delayRead[h][k][c] = memory.data (c) + memory.position();
+                    continue;
+                }
                 copyFromRing (memory.data (c), memory.size(), memory.position(), delayOut[h][k][c], len);
+                delayRead[h][k][c] = delayOut[h][k][c];
+            }
         }
     }
 
@@ -205,20 +215,20 @@ void ConcertHallReverb::runLoopStages (int len, double (&loopFeedback)[2]) noexc
         for (int t = 0; t < 4; ++t)
             addTapRun ((tapSets == 2 ? s * 4 : 0) + t, lanes == 2 ? s : 0, len, wetLanes[s], t == 0, wide);
 
+    constexpr int last = Half::numDelays - 1;
+    for (int c = 0; c < lanes; ++c)
+        loopFeedback[c] = delayRead[1][last][c][len - 1] * decayRun[len - 1];
+
     for (int h = 0; h < 2; ++h)
         for (int k = 0; k < Half::numDelays; ++k)
         {
             auto& line = halves[h]->delays[k];
             auto& memory = line.getMemory();
+            line.setLastStep (delayRead[h][k][lanes - 1][len - 1]);
             for (int c = 0; c < lanes; ++c)
                 copyToRing (memory.data (c), memory.size(), memory.position(), sectionOut[h][k][c], len);
             memory.advanceBy (len);
-            line.setLastStep (delayOut[h][k][lanes - 1][len - 1]);
         }
-
-    constexpr int last = Half::numDelays - 1;
-    for (int c = 0; c < lanes; ++c)
-        loopFeedback[c] = delayOut[1][last][c][len - 1] * decayRun[len - 1];
 }
 
 template void ConcertHallReverb::runLoopStages<1, 2> (int, double (&)[2]) noexcept;
