@@ -18,7 +18,9 @@ struct SectionData
     std::vector<int> index, nextIndex;
     double lastDelayed = 0.0, lastOutput = 0.0;
 
-    explicit SectionData (unsigned seed)
+    /** consecutive: the read points move on by one entry per step, as a slow
+        oscillator moves them, but for a jump now and then. */
+    SectionData (unsigned seed, bool consecutive)
     {
         std::mt19937 rng (seed);
         std::uniform_real_distribution<double> value (-1.0, 1.0);
@@ -32,7 +34,7 @@ struct SectionData
         {
             frac[(size_t) i] = 0.5 * (frac[(size_t) i] + 1.0);
             rest.push_back (1.0 - frac[(size_t) i]);
-            index.push_back (at (rng));
+            index.push_back (consecutive ? maxRun + i + (i % 7 == 5 ? 1 : 0) : at (rng));
             nextIndex.push_back (index.back() + 1 < memorySize ? index.back() + 1 : maxRun);
         }
     }
@@ -57,21 +59,22 @@ TEST (HallRunKernels, FourSampleSectionMatchesTheTwoSampleSectionBitForBit)
     if (! CpuFeatures::cpuHasAvx())
         GTEST_SKIP() << "this processor runs no AVX";
 
-    for (int n = 0; n <= SectionData::maxRun; ++n)
-    {
-        SCOPED_TRACE (testing::Message() << "run of " << n);
-        SectionData a ((unsigned) n + 1), b ((unsigned) n + 1);
-        const double g = 0.75;
-        HallRunKernels::glidingModStretch (a.heard.data(), a.decay.data(), a.feed.data(), a.out.data(), n, a.memory.data(),
-                                           a.memory.data(), a.points(), g, a.lastDelayed, a.lastOutput);
-        HallRunKernelsAvx::glidingModStretch (b.heard.data(), b.decay.data(), b.feed.data(), b.out.data(), n, b.memory.data(),
-                                              b.memory.data(), b.points(), g, b.lastDelayed, b.lastOutput);
-        EXPECT_TRUE (a == b);
-        if (n > 0)
+    for (bool consecutive : { false, true })
+        for (int n = 0; n <= SectionData::maxRun; ++n)
         {
-            EXPECT_NE (a.out, SectionData ((unsigned) n + 1).out) << "the run wrote nothing";
-            EXPECT_EQ (a.lastOutput, a.out[(size_t) n - 1]);
+            SCOPED_TRACE (testing::Message() << "run of " << n << (consecutive ? ", consecutive read points" : ""));
+            SectionData a ((unsigned) n + 1, consecutive), b ((unsigned) n + 1, consecutive);
+            const double g = 0.75;
+            HallRunKernels::glidingModStretch (a.heard.data(), a.decay.data(), a.feed.data(), a.out.data(), n, a.memory.data(),
+                                               a.memory.data(), a.points(), g, a.lastDelayed, a.lastOutput);
+            HallRunKernelsAvx::glidingModStretch (b.heard.data(), b.decay.data(), b.feed.data(), b.out.data(), n, b.memory.data(),
+                                                  b.memory.data(), b.points(), g, b.lastDelayed, b.lastOutput);
+            EXPECT_TRUE (a == b);
+            if (n > 0)
+            {
+                EXPECT_NE (a.out, SectionData ((unsigned) n + 1, consecutive).out) << "the run wrote nothing";
+                EXPECT_EQ (a.lastOutput, a.out[(size_t) n - 1]);
+            }
         }
-    }
 #endif
 }
