@@ -1,8 +1,11 @@
 #pragma once
 
+#include "CpuFeatures.h"
 #include "DoublePair.h"
 #include "DspBase.h"
+#include "ReadPointKernelsAvx.h"
 #include "StereoAllpassState.h"
+#include <algorithm>
 #include <cmath>
 
 /** Stereo allpass whose delay is pulled from N down to N - depth by a control
@@ -62,6 +65,21 @@ public:
         if (n <= 0)
             return;
         const int size = memory.size();
+       #if SOLMIRA_USE_AVX_KERNELS
+        if (CpuFeatures::useAvx())
+        {
+            // Four steps per vector, in stretches over which the write position does not wrap.
+            for (int i = 0, w = memory.position(); i < n;)
+            {
+                const int len = std::min (n - i, size - w);
+                readPosition = ReadPointKernelsAvx::readPointsStretch (mods + i, len, w, size, depth, index + i,
+                                                                       nextIndex + i, frac + i, rest + i);
+                i += len;
+                w = w + len == size ? 0 : w + len;
+            }
+            return;
+        }
+       #endif
         const float fn = (float) size;
         const float fdepth = (float) depth;
         int w = memory.position();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "CpuFeatures.h"
 #include "OscBaseClass.h"
+#include "WavetableKernelsAvx.h"
 #include <juce_core/juce_core.h>
 #include <memory>
 
@@ -39,6 +41,22 @@ public:
         const float increment = currentIncrement;
         const float* t = table.get();
         float ph = phase;
+       #if SOLMIRA_USE_AVX_KERNELS
+        if (CpuFeatures::useAvx())
+        {
+            // The phases first (the one recursion), then the table reads eight per vector.
+            for (int i = 0; i < n; ++i)
+            {
+                out[i] = ph;
+                ph = ph + increment;
+                if (ph >= (float) tableSize)
+                    ph = ph - (float) tableSize;
+            }
+            WavetableKernelsAvx::interpolateRun (t, tableSize, out, n);
+            phase = ph;
+            return;
+        }
+       #endif
         for (int i = 0; i < n; ++i)
         {
             const float p = ph;

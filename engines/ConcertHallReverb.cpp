@@ -1,4 +1,6 @@
 #include "ConcertHallReverb.h"
+#include <algorithm>
+#include <type_traits>
 
 using namespace SampleLanes;
 
@@ -16,6 +18,25 @@ void ConcertHallReverb::setLengths (float b)
     const int depth = modulationDepth (b);
     setHalfLengths (leftHalf, 0, b, depth);
     setHalfLengths (rightHalf, 1, b, depth);
+
+    // Runs need every delay output of a run written before it, and modulated
+    // allpasses that never read the slot written one step before (two samples
+    // are computed side by side); the tiny loops of very low rates run per sample.
+    runLength = chunkSize;
+    wideRuns = true;
+    for (const Half* half : { &leftHalf, &rightHalf })
+    {
+        for (const auto& line : half->delays)
+            runLength = std::min (runLength, line.getLength());
+        for (const auto& allpass : half->modAllpasses)
+        {
+            if (allpass.getDepth() + 2 >= allpass.getLength())
+                runLength = 0;
+            if (allpass.getDepth() + 4 >= allpass.getLength())
+                wideRuns = false;
+        }
+    }
+    wideRuns = wideRuns && runLength > 0;
 }
 
 void ConcertHallReverb::setHalfLengths (Half& half, int index, float b, int depth)
@@ -109,6 +130,30 @@ forcedinline V ConcertHallReverb::tapSet (int first) const noexcept
 // One loop: left input into the left half, right into the right half, read by both tap sets.
 void ConcertHallReverb::runShared (float* left, float* right, int n, double) noexcept
 {
+    if (runsLoop())
+    {
+        double loopFeedback[2] { feedback[0], 0.0 };
+        for (int start = 0, len = 0; start < n; start += len)
+        {
+            len = std::min (runLength, n - start);
+            float* l = left + start;
+            float* r = right + start;
+            for (int i = 0; i < len; ++i)
+            {
+                halfInput[0][0][i] = (double) l[i];
+                halfInput[0][1][i] = (double) r[i];
+            }
+            runLoopStages<1, 2> (len, loopFeedback);
+            for (int i = 0; i < len; ++i)
+            {
+                const SamplePair wet { outputScale * wetLanes[0][i], outputScale * wetLanes[1][i] };
+                SampleLaneIO::store (mixLevels (wetVolume, dryVolume, wet, SamplePair { l[i], r[i] }), l, r, i);
+            }
+        }
+        feedback[0] = loopFeedback[0];
+        return;
+    }
+
     for (int i = 0; i < n; ++i)
     {
         const double s = nextDecay();
@@ -126,6 +171,32 @@ void ConcertHallReverb::runShared (float* left, float* right, int n, double) noe
 template <typename V>
 void ConcertHallReverb::runSeparate (float* left, float* right, int n, double) noexcept
 {
+    using SampleLaneIO::load;
+    if (runsLoop())
+    {
+        constexpr int lanes = std::is_same_v<V, SamplePair> ? 2 : 1;
+        double laneFeedback[2] { feedback[0], feedback[1] };
+        for (int start = 0, len = 0; start < n; start += len)
+        {
+            len = std::min (runLength, n - start);
+            float* l = left + start;
+            float* r = right != nullptr ? right + start : nullptr;
+            for (int c = 0; c < lanes; ++c)
+                for (int i = 0; i < len; ++i)
+                    halfInput[c][0][i] = halfInput[c][1][i] = (double) (c == 0 ? l : r)[i];
+            runLoopStages<lanes, 1> (len, laneFeedback);
+            for (int i = 0; i < len; ++i)
+            {
+                const V wet = outputScale * load<V> (wetLanes[0], wetLanes[1], i);
+                SampleLaneIO::store (mixLevels (wetVolume, dryVolume, wet, load<V> (l, r, i)), l, r, i);
+            }
+        }
+        feedback[0] = laneFeedback[0];
+        if (lanes == 2)
+            feedback[1] = laneFeedback[1];
+        return;
+    }
+
     V loopFeedback = SampleLaneIO::load<V> (feedback, feedback + 1, 0);
     for (int i = 0; i < n; ++i)
     {

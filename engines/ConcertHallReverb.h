@@ -62,6 +62,16 @@ public:
         return halfOf (number, Half::numDelays).delays[(number - 1) % Half::numDelays];
     }
 
+    /** Runs the loop one sample at a time, the plain order the run-by-run form
+        must match bit for bit; for tests. */
+    void setPerSampleTank (bool shouldUse) noexcept { perSampleTank.store (shouldUse, std::memory_order_relaxed); }
+
+    /** The longest run the loop takes section by section at this rate (0: it runs per sample). */
+    int getRunLength() const noexcept { return runLength; }
+
+    /** Whether the runs may go four samples at a time (where the processor has the kernels). */
+    bool hasWideRuns() const noexcept { return wideRuns; }
+
     // Read-outs for tests and tools.
     int getTapOffset (int i) const noexcept { return tapOffsets[i]; }
     float getToneCutoffLeft() const noexcept { return leftHalf.toneFilter.getCutoff(); }
@@ -133,6 +143,38 @@ private:
     template <typename V>
     V tapSet (int first) const noexcept;
 
+    // The loop over a run of `lanes` independent loops (1 or 2), read by
+    // tapSets tap sets (2 only on one lane); see ConcertHallReverbRuns.cpp.
+    template <int lanes, int tapSets>
+    void runLoopStages (int len, double (&loopFeedback)[2]) noexcept;
+    void nextDecayRun (int len) noexcept;
+    template <int lanes>
+    void runFilters (int len, const double (&loopFeedback)[2]) noexcept;
+    template <int lanes>
+    void runSections (Half& half, int h, int len, bool wide) noexcept;
+    void addTapRun (int tap, int lane, int len, double* sums, bool first, bool wide) const noexcept;
+    bool runsLoop() const noexcept { return runLength > 0 && ! perSampleTank.load (std::memory_order_relaxed); }
+
     Half leftHalf, rightHalf; // feedback holds the right half's output times the decay, per loop
     int tapOffsets[numTaps] {};
+
+    // Scratch for the run-by-run loop, by half (0 left, 1 right), section or
+    // delay, and lane. A run is no longer than chunkSize nor than the shortest
+    // delay, so every delay output of a run was written before it.
+    static constexpr int chunkSize = 64;
+    int runLength = 0;
+    bool wideRuns = false; // four samples side by side also keep every modulated read out of the run
+    alignas (32) double halfInput[2][2][chunkSize] {};           // [lane][half]: the input, then it highpassed
+    alignas (32) double delayOut[2][Half::numDelays][2][chunkSize] {}; // a delay's outputs where the run wraps its memory
+    const double* delayRead[2][Half::numDelays][2] {};                 // where each delay's outputs are read
+    alignas (32) double sectionOut[2][Half::numDelays][2][chunkSize] {}; // what each delay takes
+    alignas (32) double entering[2][2][chunkSize] {}; // [half][lane]: what enters a half from the other
+    alignas (32) double wetLanes[2][chunkSize] {};
+    alignas (32) double decayRun[chunkSize] {};
+    alignas (32) float modRun[numModAllpasses][chunkSize] {};
+    alignas (32) int readIndex[numModAllpasses][chunkSize] {};
+    alignas (32) int readNext[numModAllpasses][chunkSize] {};
+    alignas (32) double readFrac[numModAllpasses][chunkSize] {};
+    alignas (32) double readRest[numModAllpasses][chunkSize] {};
+    std::atomic<bool> perSampleTank { false };
 };

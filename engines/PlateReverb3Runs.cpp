@@ -2,6 +2,7 @@
 #include "../dsp/CpuFeatures.h"
 #include "../dsp/TankRunKernels.h"
 #include "../dsp/TankRunKernelsAvx.h"
+#include "../dsp/TankRunRing.h"
 #include <algorithm>
 #include <cstring>
 
@@ -14,47 +15,7 @@
 // read before from the memory or the run. Each block still sees its own
 // samples in order, so every value is the one of the per-sample tank.
 
-namespace
-{
-    /** n entries of a ring memory from position `from` on, wrapping at size. */
-    void copyFromRing (const double* memory, int size, int from, double* out, int n) noexcept
-    {
-        const int first = std::min (n, size - from);
-        std::memcpy (out, memory + from, sizeof (double) * (size_t) first);
-        std::memcpy (out + first, memory, sizeof (double) * (size_t) (n - first));
-    }
-
-    void copyToRing (double* memory, int size, int from, const double* in, int n) noexcept
-    {
-        const int first = std::min (n, size - from);
-        std::memcpy (memory + from, in, sizeof (double) * (size_t) first);
-        std::memcpy (memory, in + first, sizeof (double) * (size_t) (n - first));
-    }
-
-    // The four-sample kernels where the processor has them, else the
-    // two-sample ones; both give the same values.
-    void addWeighted (bool wide, double* sums, const double* values, int n, double weight) noexcept
-    {
-       #if SOLMIRA_USE_AVX_KERNELS
-        if (wide)
-            return TankRunKernelsAvx::addWeighted (sums, values, n, weight);
-       #else
-        juce::ignoreUnused (wide);
-       #endif
-        TankRunKernels::addWeighted (sums, values, n, weight);
-    }
-
-    void allpassStretch (bool wide, double* slots, double* x, int n, double g, double& lastDelayed) noexcept
-    {
-       #if SOLMIRA_USE_AVX_KERNELS
-        if (wide)
-            return TankRunKernelsAvx::allpassStretch (slots, x, n, g, lastDelayed);
-       #else
-        juce::ignoreUnused (wide);
-       #endif
-        TankRunKernels::allpassStretch (slots, x, n, g, lastDelayed);
-    }
-} // namespace
+using namespace TankRunRing;
 
 // The input diffusers one after the other over the chunk in chunkRows, each
 // channel on its own memory. A plain allpass reads the slot it is about to
@@ -69,22 +30,11 @@ void PlateReverb3::runDiffusers (int len) noexcept
         for (int i = 0; i < len; ++i)
             diffusedLanes[c][i] = chunkRows[i][c];
 
+    double* x[lanes];
+    for (int c = 0; c < lanes; ++c)
+        x[c] = diffusedLanes[c];
     for (auto& f : diffusers)
-    {
-        auto& memory = f.getMemory();
-        const int size = memory.size();
-        double lastDelayed = 0.0;
-        for (int c = 0; c < lanes; ++c)
-            for (int i = 0, w = memory.position(); i < len;)
-            {
-                const int n = std::min (len - i, size - w);
-                allpassStretch (wide, memory.data (c) + w, diffusedLanes[c] + i, n, f.getGainValue(), lastDelayed);
-                i += n;
-                w = w + n == size ? 0 : w + n;
-            }
-        memory.advanceBy (len);
-        f.setLastStep (lastDelayed, diffusedLanes[lanes - 1][len - 1]);
-    }
+        allpassRun<lanes> (f, x, len, wide);
 
     for (int c = 0; c < lanes; ++c)
         for (int i = 0; i < len; ++i)
@@ -189,22 +139,7 @@ void PlateReverb3::runTone (int len) noexcept
 // of step i + 1 - age, one held before the run or one of the run's own.
 void PlateReverb3::addTapRun (int k, int lane, int distance, double weight, int len, double* sums, bool wide) const noexcept
 {
-    const auto& memory = tankDelays[k].getMemory();
-    const int size = memory.size();
-    const int age = distance == 0 ? size : distance;
-    const int held = std::min (len, age - 1);
-    if (held > 0)
-    {
-        const double* data = memory.data (lane);
-        int from = memory.position() + 1 - age;
-        if (from < 0)
-            from += size;
-        const int first = std::min (held, size - from);
-        addWeighted (wide, sums, data + from, first, weight);
-        addWeighted (wide, sums + first, data, held - first, weight);
-    }
-    if (held < len)
-        addWeighted (wide, sums + held, stageOut[k][lane], len - held, weight);
+    tapRun (tankDelays[k].getMemory(), lane, stageOut[k][lane], distance, weight, len, sums, Sum::add, wide);
 }
 
 // The feed in chunkRows, the tap sums out in wetLanes (lane c's, or with two

@@ -1,3 +1,4 @@
+#include "dsp/CpuFeatures.h"
 #include "dsp/WavetableCosOsc.h"
 #include "dsp/WavetableSineOsc.h"
 #include <cmath>
@@ -193,13 +194,18 @@ TEST (WavetableOsc, OnlyRecalculateAndThePhaseStateChangeTheOutput)
 // The run form must give the single steps' values: while a glide runs (it
 // steps per sample), after it, across the table's wrap and with a target
 // changed between runs.
-TEST (WavetableOsc, RunsOfSamplesEqualSingleSteps)
+namespace
 {
+/** Runs of nextSamples against single steps of a twin, the frequency changed
+    (with its glide) after block 120. */
+void expectRunsEqualSingleSteps (float firstHz, float secondHz)
+{
+    SCOPED_TRACE (testing::Message() << firstHz << " Hz, then " << secondHz << " Hz");
     WavetableSineOsc run, single;
     for (auto* osc : { &run, &single })
     {
         prepare (*osc, 48000.0f, 3.0f);
-        osc->setFrequency (4700.0f); // about 100 entries a step: the table wraps often
+        osc->setFrequency (firstHz);
         osc->recalculate();
     }
 
@@ -209,7 +215,7 @@ TEST (WavetableOsc, RunsOfSamplesEqualSingleSteps)
         if (block == 120)
             for (auto* osc : { &run, &single })
             {
-                osc->setFrequency (7.0f);
+                osc->setFrequency (secondHz);
                 osc->recalculate();
             }
         const int n = 1 + (block * 37) % 64;
@@ -221,4 +227,20 @@ TEST (WavetableOsc, RunsOfSamplesEqualSingleSteps)
     // The runs went on past the glide (which ends near, not exactly at, its target).
     EXPECT_NEAR (run.getCurrentIncrement(), run.getTargetIncrement(), 0.05f * run.getTargetIncrement());
     EXPECT_GT (run.getGlideLength(), 0);
+}
+} // namespace
+
+TEST (WavetableOsc, RunsOfSamplesEqualSingleSteps)
+{
+    // Where the processor runs AVX the runs read the table eight steps per
+    // vector (once for all eight where they lie between the same entries), so
+    // both paths are checked; about 100 entries a step wrap the table often,
+    // 0.3 Hz (the engines' rates) keeps the same entries for hundreds of steps.
+    for (bool baselineOnly : { false, true })
+    {
+        SCOPED_TRACE (baselineOnly ? "portable" : "as the processor runs");
+        const CpuFeatures::ScopedBaseline path (baselineOnly);
+        expectRunsEqualSingleSteps (4700.0f, 7.0f);
+        expectRunsEqualSingleSteps (0.3f, 0.4f);
+    }
 }

@@ -1,79 +1,14 @@
 #include "dsp/CpuFeatures.h"
 #include "engines/PlateReverb3.h"
-#include "support/EngineTestSupport.h"
+#include "TankCoresFixtures.h"
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
 
-using namespace EngineTestSupport;
+using namespace TankCoresFixtures;
 
 namespace
 {
-struct Form
-{
-    const char* name;
-    float stereoOn;
-    bool mono;     // every block mono
-    bool mixForms; // every third block mono
-    bool toggle;   // StereoOn flipped now and then, which clears the tank
-};
-
-/** Renders noise through a prepared plate in blocks of changing length
-    (including 1, one past a run and a prime), with Reverb and Tone automated
-    between blocks; both channels one after the other. */
-std::vector<float> render (PlateReverb3& e, float fs, const Form& form)
-{
-    Settings s;
-    s.stereoOn = form.stereoOn;
-    s.reverb = 0.8f;
-    s.dryLevel = 0.3f;
-    prepare (e, fs, 512, s);
-
-    const int length = std::max ((int) (fs * 0.25f), 4000);
-    auto left = noise (length, 21u, 0.7f), right = noise (length, 22u, 0.7f);
-    static constexpr int blockSizes[] = { 512, 37, 1, 200, 129, 64, 65 };
-    int block = 0;
-    for (int pos = 0; pos < length; ++block)
-    {
-        const int n = std::min (blockSizes[block % 7], length - pos);
-        if (block % 5 == 4)
-        {
-            e.setParameter (2, (float) (block % 11) / 10.0f);
-            e.parameterChanged (2);
-            e.setParameter (3, (float) (block % 7) / 6.0f);
-            e.parameterChanged (3);
-        }
-        if (form.toggle && block % 9 == 8)
-        {
-            e.setParameter (1, e.isStereoOn() ? 0.0f : 1.0f);
-            e.parameterChanged (1);
-        }
-        if (form.mono || (form.mixForms && block % 3 == 1))
-            e.processMono (left.data() + pos, n);
-        else
-            e.processStereo (left.data() + pos, right.data() + pos, n);
-        pos += n;
-    }
-    if (! form.mono)
-        left.insert (left.end(), right.begin(), right.end());
-    return left;
-}
-
-/** The first sample at which a and b differ, or -1. */
-long firstMismatch (const std::vector<float>& a, const std::vector<float>& b)
-{
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-        if (a[i] != b[i])
-            return (long) i;
-    return -1;
-}
-
-const Form allForms[] = {
-    { "StereoOn off", 0.0f, false, false, false }, { "StereoOn on", 1.0f, false, false, false },
-    { "mono", 0.0f, true, false, false },          { "mono blocks between", 1.0f, false, true, false },
-    { "StereoOn toggled", 0.0f, false, false, true },
-};
-
 /** What the blocks report about their last step must agree too. */
 void expectSameBlockState (const PlateReverb3& a, const PlateReverb3& b)
 {
@@ -114,20 +49,8 @@ TEST (PlateReverb3Cores, RunByRunTankMatchesThePerSampleTankBitForBit)
     std::set<int> factors;
     for (float fs : { 300.0f, 1000.0f, 32000.0f, 44100.0f, 48000.0f, 96000.0f, 192000.0f })
         for (const auto& form : allForms)
-        {
-            SCOPED_TRACE (testing::Message() << fs << " Hz, " << form.name);
-            auto runs = std::make_unique<PlateReverb3>();
-            auto plain = std::make_unique<PlateReverb3>();
-            plain->setPerSampleTank (true);
-
-            const auto a = render (*runs, fs, form);
-            const auto b = render (*plain, fs, form);
-            ASSERT_EQ (a.size(), b.size());
-            EXPECT_EQ (firstMismatch (a, b), -1);
-            EXPECT_GT (peak (a), 0.1f);
-            expectSameBlockState (*runs, *plain);
-            factors.insert (runs->getDecimationFactor());
-        }
+            factors.insert (expectSameAsReference<PlateReverb3> (fs, form, Reference::perSample, expectSameBlockState)
+                                ->getDecimationFactor());
     EXPECT_EQ (factors, (std::set<int> { 1, 2, 4, 8 }));
 
     // The rates above do take both run limits and the per-sample fallback.
@@ -152,20 +75,6 @@ TEST (PlateReverb3Cores, FourSampleRunsMatchTwoSampleRunsBitForBit)
 
     for (float fs : { 1000.0f, 44100.0f, 96000.0f, 192000.0f })
         for (const auto& form : allForms)
-        {
-            SCOPED_TRACE (testing::Message() << fs << " Hz, " << form.name);
-            auto wide = std::make_unique<PlateReverb3>();
-            auto narrow = std::make_unique<PlateReverb3>();
-            const auto a = render (*wide, fs, form);
-            EXPECT_TRUE (wide->hasWideRuns());
-            std::vector<float> b;
-            {
-                const CpuFeatures::ScopedBaseline baseline;
-                b = render (*narrow, fs, form);
-            }
-            ASSERT_EQ (a.size(), b.size());
-            EXPECT_EQ (firstMismatch (a, b), -1);
-            EXPECT_GT (peak (a), 0.1f);
-            expectSameBlockState (*wide, *narrow);
-        }
+            EXPECT_TRUE (expectSameAsReference<PlateReverb3> (fs, form, Reference::portableKernels, expectSameBlockState)
+                             ->hasWideRuns());
 }
