@@ -122,7 +122,7 @@ void SolmiraHX2719AudioProcessor::getCurrentProgramStateInformation (juce::Memor
 void SolmiraHX2719AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // One restore at a time, and never beside a program change or an A/B switch.
-    const juce::ScopedLock resync (resyncLock);
+    const ResyncScope resync (*this);
     // A block that is no state block, or whose text is unsafe to parse, restores nothing.
     heldStateDocument = PatchDocumentInput::parseStateBlock (data, sizeInBytes);
     if (heldStateDocument != nullptr)
@@ -131,7 +131,7 @@ void SolmiraHX2719AudioProcessor::setStateInformation (const void* data, int siz
 
 void SolmiraHX2719AudioProcessor::setCurrentProgramStateInformation (const void* data, int sizeInBytes)
 {
-    const juce::ScopedLock resync (resyncLock);
+    const ResyncScope resync (*this);
     heldStateDocument = PatchDocumentInput::parseStateBlock (data, sizeInBytes);
     if (heldStateDocument != nullptr)
         restoreCurrentProgramXml (*heldStateDocument);

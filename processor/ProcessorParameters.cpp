@@ -84,6 +84,9 @@ void SolmiraHX2719AudioProcessor::parameterValueChanged (int parameterIndex, flo
 {
     if (parameterIndex < 0 || parameterIndex >= (int) parameterRecords.size())
         return;
+    // A pushed value is routed when pushed; telling the host of it later must not route it again.
+    if (isOwnAnnouncement (parameterIndex, newValue))
+        return;
     handleParameterChange (parameterIndex, newValue);
 }
 

@@ -9,13 +9,13 @@ juce::File SolmiraHX2719AudioProcessor::resolvePresetPath (const juce::File& pre
     return presetFolder.getChildFile (storedPath.replaceCharacter ('\\', '/'));
 }
 
-int SolmiraHX2719AudioProcessor::loadPresetFile (const juce::File& file)
+int SolmiraHX2719AudioProcessor::loadPresetFile (const juce::File& file, PushOrigin origin)
 {
     if (! file.existsAsFile())
         return PatchLoadResult::notLoaded;
 
     const auto document = DocumentFile::read (file);
-    return restoreStateXml (document.get(), true);
+    return restoreStateXml (document.get(), true, origin);
 }
 
 bool SolmiraHX2719AudioProcessor::savePresetFile (const juce::File& file) const
