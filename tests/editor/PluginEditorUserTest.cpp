@@ -169,6 +169,23 @@ namespace
         return plugin.getParameters()[index]->getValue();
     }
 
+    /** The built module's plug-in, prepared at 48 kHz; null with the reason in error. */
+    std::unique_ptr<juce::AudioPluginInstance> loadPlugin (juce::String& error)
+    {
+        juce::VST3PluginFormat format;
+        juce::OwnedArray<juce::PluginDescription> types;
+        format.findAllTypesForFile (types, bundle().getFullPathName());
+        if (types.size() != 1)
+        {
+            error = juce::String (types.size()) + " plug-ins in " + bundle().getFullPathName();
+            return nullptr;
+        }
+        auto plugin = format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
+        if (plugin != nullptr)
+            plugin->prepareToPlay (48000.0, 512);
+        return plugin;
+    }
+
     /** Presses at a point, moves the pointer up by dy pixels (down for a
         negative dy) in steps, and releases: a drag as a hand makes it. */
     bool dragUp (juce::Point<int> from, int dy, int steps = 8)
@@ -314,14 +331,9 @@ TEST (PluginEditorUser, ClicksAndDragsReachTheParametersThroughTheHost)
 
     TemporaryHome home;
 
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, bundle().getFullPathName());
-    ASSERT_EQ (types.size(), 1) << bundle().getFullPathName();
     juce::String error;
-    auto plugin = format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
+    auto plugin = loadPlugin (error);
     ASSERT_NE (plugin, nullptr) << error;
-    plugin->prepareToPlay (48000.0, 512);
 
     ASSERT_FLOAT_EQ (value (*plugin, onBypass), 1.0f);
     ASSERT_FLOAT_EQ (value (*plugin, reverbType), 0.0f);
@@ -404,14 +416,9 @@ TEST (PluginEditorUser, EveryEditIsOneGestureOnItsParameterAndTheHostsLoadsNone)
                                 { "reverb", "0.25000" }, { "tone", "0.50000" }, { "wetLevel", "0.30000" },
                                 { "dryLevel", "0.50000" } }));
 
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, bundle().getFullPathName());
-    ASSERT_EQ (types.size(), 1) << bundle().getFullPathName();
     juce::String error;
-    auto plugin = format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
+    auto plugin = loadPlugin (error);
     ASSERT_NE (plugin, nullptr) << error;
-    plugin->prepareToPlay (48000.0, 512);
 
     constexpr int stereoOn = 2;
     constexpr int tone = 4;
