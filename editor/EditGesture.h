@@ -32,8 +32,6 @@ public:
         turns the knob's value into the parameter's. */
     void attachTo (juce::Slider& knob, std::function<float (double)> toValue);
 
-    bool isOpen() const noexcept { return open; }
-
 private:
     void close();
 
