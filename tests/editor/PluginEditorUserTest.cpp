@@ -494,7 +494,8 @@ TEST (PluginEditorUser, EveryEditIsOneGestureOnItsParameterAndTheHostsLoadsNone)
         editedValues[i] = value (*plugin, i);
 
     // The A/B switch to set B, which holds the initial values: one gesture
-    // per value that differs (all but the dry level, never moved).
+    // per value that differs (all but the tone, reset to the middle, and the
+    // dry level, never moved).
     host.reset();
     ASSERT_TRUE (clickAt (at (L::abSwitch)));
     EXPECT_TRUE (settled (reverb, 1));
