@@ -182,24 +182,23 @@ void SolmiraHX2719AudioProcessorEditor::copyABChannel()
 
 namespace
 {
-    /** A switch writes its parameter only when the parameter does not hold
-        its new state already (it may have moved there since the last refresh). */
-    void writeSwitch (const juce::Button& button, juce::AudioParameterBool& parameter)
+    /** A switch writes its parameter, in an edit gesture of its own, only when
+        the parameter does not hold its new state already (it may have moved
+        there since the last refresh). */
+    void writeSwitch (const juce::Button& button, EditGesture& edit)
     {
-        const bool on = button.getToggleState();
-        if (on != parameter.get())
-            parameter.setValueNotifyingHost (on ? 1.0f : 0.0f);
+        edit.setValue (button.getToggleState() ? 1.0f : 0.0f);
     }
 } // namespace
 
 void SolmiraHX2719AudioProcessorEditor::bypassButtonChanged()
 {
-    writeSwitch (*bypassButton_, *processor.onBypassParameter);
+    writeSwitch (*bypassButton_, bypassEdit);
 }
 
 void SolmiraHX2719AudioProcessorEditor::stereoOnButtonChanged()
 {
-    writeSwitch (*stereoOnButton_, *processor.stereoOnParameter);
+    writeSwitch (*stereoOnButton_, stereoOnEdit);
 }
 
 void SolmiraHX2719AudioProcessorEditor::showAboutScreen()

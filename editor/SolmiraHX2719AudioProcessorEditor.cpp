@@ -74,20 +74,19 @@ SolmiraHX2719AudioProcessorEditor::SolmiraHX2719AudioProcessorEditor (SolmiraHX2
     stereoOnButton_->onClick = [this] { stereoOnButtonChanged(); };
     addAndMakeVisible (*stereoOnButton_);
 
-    buildRotaryKnob (reverbKnob_, "reverbKnob_", ZendraImages::reverbKnob(), processor.reverbParameter);
-    buildRotaryKnob (toneKnob_, "toneKnob_", ZendraImages::toneKnob(), processor.toneParameter);
-    buildRotaryKnob (wetLevelKnob_, "wetLevelKnob_", ZendraImages::wetLevelKnob(), processor.wetLevelParameter);
-    buildRotaryKnob (dryLevelKnob_, "dryLevelKnob_", ZendraImages::dryLevelKnob(), processor.dryLevelParameter);
+    buildRotaryKnob (reverbKnob_, "reverbKnob_", ZendraImages::reverbKnob(), processor.reverbParameter, reverbEdit);
+    buildRotaryKnob (toneKnob_, "toneKnob_", ZendraImages::toneKnob(), processor.toneParameter, toneEdit);
+    buildRotaryKnob (wetLevelKnob_, "wetLevelKnob_", ZendraImages::wetLevelKnob(), processor.wetLevelParameter,
+                     wetLevelEdit);
+    buildRotaryKnob (dryLevelKnob_, "dryLevelKnob_", ZendraImages::dryLevelKnob(), processor.dryLevelParameter,
+                     dryLevelEdit);
 
     // Five positions; no double-click reset, a type has no middle.
     typeKnob_ = std::make_unique<ZendraKnob> ("typeKnob_");
     typeKnob_->setRange (0.0, 1.0, typeStep);
     typeKnob_->setImage (ZendraImages::typeSelector(), typeSelectorFrames);
     typeKnob_->setValue (processor.reverbTypeParameter->getIndex() * typeStep, juce::dontSendNotification);
-    typeKnob_->onValueChange = [this]
-    {
-        *processor.reverbTypeParameter = juce::roundToInt (typeKnob_->getValue() / typeStep);
-    };
+    typeEdit.attachTo (*typeKnob_, [] (double position) { return (float) juce::roundToInt (position / typeStep); });
     addAndMakeVisible (*typeKnob_);
 
     std::unique_ptr<Zendra2StateKickButton>* shortcuts[] = { &type1ShortcutButton_, &type2ShortcutButton_,
@@ -95,7 +94,7 @@ SolmiraHX2719AudioProcessorEditor::SolmiraHX2719AudioProcessorEditor (SolmiraHX2
                                                              &type5ShortcutButton_ };
     for (int type = 0; type < (int) std::size (shortcuts); ++type)
         *shortcuts[type] = addKickButton (*this, "type" + juce::String (type + 1) + "ShortcutButton_", {},
-                                          [this, type] { *processor.reverbTypeParameter = type; });
+                                          [this, type] { typeEdit.setValue ((float) type); });
 
     aboutShowButton_ = addKickButton (*this, "aboutShowButton_", {}, [this] { showAboutScreen(); });
 
@@ -182,17 +181,17 @@ void SolmiraHX2719AudioProcessorEditor::resized()
 }
 
 void SolmiraHX2719AudioProcessorEditor::buildRotaryKnob (std::unique_ptr<ZendraKnob>& knob, const juce::String& name,
-                                                         const juce::Image& strip, juce::AudioParameterFloat* parameter)
+                                                         const juce::Image& strip, juce::AudioParameterFloat* parameter,
+                                                         EditGesture& edit)
 {
     knob = std::make_unique<ZendraKnob> (name);
     knob->setImage (strip, rotaryKnobFrames);
     knob->setValue (parameter->get(), juce::dontSendNotification);
     knob->setDoubleClickReturnValue (true, knobResetValue);
 
-    // The knob's 0..1 range is the parameter's, so its value is the parameter value;
-    // the parameter's own assignment notifies only when the value differs.
-    auto* k = knob.get();
-    knob->onValueChange = [k, parameter] { *parameter = (float) k->getValue(); };
+    // The knob's 0..1 range is the parameter's, so its value is the parameter
+    // value; the host is told only when the value differs.
+    edit.attachTo (*knob, [] (double value) { return (float) value; });
     addAndMakeVisible (*knob);
 }
 

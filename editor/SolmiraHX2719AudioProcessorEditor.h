@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditGesture.h"
 #include "PresetLocations.h"
 #include "../processor/SolmiraHX2719AudioProcessor.h"
 #include "../widgets/LookAndFeel_ZendraJ5.h"
@@ -19,7 +20,8 @@
     callbacks, and a 50 ms timer reads the processor's change flags and sets
     the widgets without notification. No parameter attachment and no processor
     or parameter listener is registered, so nothing here runs on the thread
-    that automates a parameter. */
+    that automates a parameter. Every edit the user makes here reaches the
+    host inside an edit gesture on its parameter (EditGesture). */
 class SolmiraHX2719AudioProcessorEditor final : public juce::AudioProcessorEditor,
                                                 public juce::Timer
 {
@@ -72,7 +74,7 @@ public:
 
 private:
     void buildRotaryKnob (std::unique_ptr<ZendraKnob>& knob, const juce::String& name,
-                          const juce::Image& strip, juce::AudioParameterFloat* parameter);
+                          const juce::Image& strip, juce::AudioParameterFloat* parameter, EditGesture& edit);
     void buildOverlays();
     void savePreset();
     void loadAdjacentPreset (bool next);
@@ -93,6 +95,16 @@ private:
     juce::Image backgroundImage;
     bool resyncActive = false;
     int resyncCount = 0;
+
+    // The user's edits of each parameter a widget writes; declared before the
+    // widgets, whose callbacks use them, so they outlive them.
+    EditGesture bypassEdit { *processor.onBypassParameter };
+    EditGesture typeEdit { *processor.reverbTypeParameter };
+    EditGesture stereoOnEdit { *processor.stereoOnParameter };
+    EditGesture reverbEdit { *processor.reverbParameter };
+    EditGesture toneEdit { *processor.toneParameter };
+    EditGesture wetLevelEdit { *processor.wetLevelParameter };
+    EditGesture dryLevelEdit { *processor.dryLevelParameter };
 
     std::unique_ptr<Zendra2StateKickButton> fileButton_;
     std::unique_ptr<Zendra2StateKickButton> presetDecButton_;

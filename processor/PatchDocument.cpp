@@ -122,7 +122,7 @@ void SolmiraHX2719AudioProcessor::getCurrentProgramStateInformation (juce::Memor
 void SolmiraHX2719AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // One restore at a time, and never beside a program change or an A/B switch.
-    const juce::ScopedLock resync (resyncLock);
+    const ResyncScope resync (*this);
     // A block that is no state block, is too large, or whose text is unsafe
     // to parse, restores nothing.
     heldStateDocument = sizeInBytes <= maxStateBytes ? PatchDocumentInput::parseStateBlock (data, sizeInBytes) : nullptr;
@@ -132,7 +132,7 @@ void SolmiraHX2719AudioProcessor::setStateInformation (const void* data, int siz
 
 void SolmiraHX2719AudioProcessor::setCurrentProgramStateInformation (const void* data, int sizeInBytes)
 {
-    const juce::ScopedLock resync (resyncLock);
+    const ResyncScope resync (*this);
     heldStateDocument = sizeInBytes <= maxStateBytes ? PatchDocumentInput::parseStateBlock (data, sizeInBytes) : nullptr;
     if (heldStateDocument != nullptr)
         restoreCurrentProgramXml (*heldStateDocument);

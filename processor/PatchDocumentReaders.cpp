@@ -63,12 +63,12 @@ void SolmiraHX2719AudioProcessor::readChannelValues (const juce::XmlElement* fir
                 programs[(size_t) program].setValue (set, record.parameterIndex, readNormalisedValue (*element, record));
 }
 
-void SolmiraHX2719AudioProcessor::applyValuesToParameters (const juce::XmlElement* first)
+void SolmiraHX2719AudioProcessor::applyValuesToParameters (const juce::XmlElement* first, PushOrigin origin)
 {
     for (auto* element = first; element != nullptr; element = element->getNextElement())
         for (const auto& record : parameterRecords)
             if (element->getAttributeValue (0) == record.name)
-                setParameterValue (record.parameterIndex, readNormalisedValue (*element, record));
+                pushValue (record.parameterIndex, readNormalisedValue (*element, record), origin);
 }
 
 void SolmiraHX2719AudioProcessor::findParameterRecordByName (const juce::XmlElement& element, int& maxValue,
@@ -86,7 +86,7 @@ void SolmiraHX2719AudioProcessor::findParameterRecordByName (const juce::XmlElem
     }
 }
 
-int SolmiraHX2719AudioProcessor::restoreStateXml (const juce::XmlElement* document, bool presetFile)
+int SolmiraHX2719AudioProcessor::restoreStateXml (const juce::XmlElement* document, bool presetFile, PushOrigin origin)
 {
     if (document == nullptr)
         return PatchLoadResult::notLoaded;
@@ -107,10 +107,10 @@ int SolmiraHX2719AudioProcessor::restoreStateXml (const juce::XmlElement* docume
             return PatchLoadResult::otherProduct;
 
         {
-            const juce::ScopedLock resync (resyncLock); // never beside a program change or an A/B switch
+            const ResyncScope resync (*this); // never beside a program change or an A/B switch
             suspendProcessing (true);
             setEnginesSynced (false);
-            applyValuesToParameters (properties->getFirstChildElement());
+            applyValuesToParameters (properties->getFirstChildElement(), origin);
             if (isPrepared())
                 syncEngines (false);
             suspendProcessing (false);

@@ -1,21 +1,21 @@
 #include "SolmiraHX2719AudioProcessor.h"
 
-void SolmiraHX2719AudioProcessor::pushLiveSetAndResync()
+void SolmiraHX2719AudioProcessor::pushLiveSetAndResync (PushOrigin origin)
 {
     // One resynchronisation at a time: another thread's could otherwise resume
     // processing while this one is still pushing values and resetting the engine.
-    const juce::ScopedLock resync (resyncLock);
+    // The host hears of the values when the outermost scope has let go of the lock.
+    const ResyncScope resync (*this);
 
     // Blocks output silence while the values go in and the engine is resynchronised;
     // with enginesSynced false the pushes start no crossfade and send no notice.
     suspendProcessing (true);
     setEnginesSynced (false);
 
-    // The processor's own listener stores each value back into the live set it came from.
     const auto& program = programs[(size_t) getCurrentProgram()];
     const int set = program.getActiveChannel();
     for (int i = 0; i < (int) parameterRecords.size(); ++i)
-        setParameterValue (i, program.getValue (set, i));
+        pushValue (i, program.getValue (set, i), origin);
 
     if (isPrepared())
         syncEngines (false);
@@ -26,9 +26,9 @@ void SolmiraHX2719AudioProcessor::pushLiveSetAndResync()
 void SolmiraHX2719AudioProcessor::selectABSet (int set)
 {
     {
-        const juce::ScopedLock resync (resyncLock);
+        const ResyncScope resync (*this);
         programs[(size_t) getCurrentProgram()].setActiveChannel (set);
-        pushLiveSetAndResync();
+        pushLiveSetAndResync (PushOrigin::editor);
     }
 
     parametersChanged = true;

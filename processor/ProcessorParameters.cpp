@@ -105,6 +105,9 @@ void SolmiraHX2719AudioProcessor::parameterValueChanged (int parameterIndex, flo
     if (std::isinf (newValue))
         newValue = newValue > 0.0f ? 1.0f : 0.0f;
 
+    // A pushed value is routed when pushed; telling the host of it later must not route it again.
+    if (isOwnAnnouncement (parameterIndex, newValue))
+        return;
     handleParameterChange (parameterIndex, newValue);
 }
 

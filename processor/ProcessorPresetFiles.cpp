@@ -116,10 +116,10 @@ juce::File SolmiraHX2719AudioProcessor::resolvePresetPath (const juce::File& pre
     return juce::File (result);
 }
 
-int SolmiraHX2719AudioProcessor::loadPresetFile (const juce::File& file)
+int SolmiraHX2719AudioProcessor::loadPresetFile (const juce::File& file, PushOrigin origin)
 {
     const auto read = DocumentFile::load (file);
-    return restoreStateXml (read.document.get(), true);
+    return restoreStateXml (read.document.get(), true, origin);
 }
 
 bool SolmiraHX2719AudioProcessor::savePresetFile (const juce::File& file) const

@@ -41,9 +41,9 @@ void SolmiraHX2719AudioProcessor::setCurrentProgram (int index)
         return;
 
     {
-        const juce::ScopedLock resync (resyncLock);
+        const ResyncScope resync (*this);
         currentProgram = index;
-        pushLiveSetAndResync();
+        pushLiveSetAndResync (PushOrigin::host);
     }
 
     parametersChanged = true;

@@ -46,6 +46,19 @@ public:
         few per block. More make the next block resynchronise every value. */
     static constexpr size_t changeQueueCapacity = 256;
 
+    /** Who pushes a set of values into the parameters. The editor's pushes
+        (a preset load, the A/B switch) are the user's edits: each parameter
+        they change is one edit gesture for the host, and a parameter they
+        leave as it was is not announced. The host's own (program changes,
+        state restores) carry no gesture, or a host recording automation
+        would take loading a project for the user's moves; every value they
+        push is announced. */
+    enum class PushOrigin
+    {
+        host,
+        editor
+    };
+
     /** Host parameter indices. */
     enum HostParameter
     {
@@ -132,7 +145,9 @@ public:
         reset engines or resume processing in each other's midst. It also guards
         the preset paths, which a restore on the host's thread rewrites while the
         editor reads them. Recursive, so a restore may make a program change
-        inside it; never taken on the audio thread. */
+        inside it; never taken on the audio thread. The host hears of pushed
+        values only once it is released: a host that answers a value, or waits
+        for one of its own threads that is calling us, would otherwise deadlock. */
     juce::CriticalSection& getResyncLock() noexcept { return resyncLock; }
 
     bool isPrepared() const noexcept { return prepared.load (std::memory_order_acquire); }
@@ -153,13 +168,14 @@ public:
     void setProgramPresetPath (int program, int set, const juce::String& path);
     float getStoredProgramValue (int index) const;
 
-    /** Makes set (0 A, 1 B; others are kept to A or B) the current program's
-        live set: its stored values go to the parameters, each with the host
-        told, while processing is suspended and the engines hear no change
-        notice; then the current engine alone is resynchronised (when
-        prepared), parametersChanged and programChanged are raised (not
-        channelChanged: the caller shows the set itself) and the host's
-        display is updated once. */
+    /** The editor's A/B switch. Makes set (0 A, 1 B; others are kept to A or
+        B) the current program's live set: its stored values go to the
+        parameters while processing is suspended and the engines hear no
+        change notice; then the current engine alone is resynchronised (when
+        prepared). Once that is done the host is told of each parameter that
+        changed, each in an edit gesture of its own; then parametersChanged
+        and programChanged are raised (not channelChanged: the caller shows
+        the set itself) and the host's display is updated once. */
     void selectABSet (int set);
 
     /** Copies the current program's live set onto its other set: the seven
@@ -178,7 +194,9 @@ public:
     // restoreStateXml returns a PatchLoadResult code (PatchLoadResult.h).
     juce::XmlElement createStateXml (bool presetFile) const;
     juce::XmlElement createCurrentProgramXml() const;
-    int restoreStateXml (const juce::XmlElement* document, bool presetFile);
+    // A preset document's values are pushed as origin says; a host state's
+    // always as the host's.
+    int restoreStateXml (const juce::XmlElement* document, bool presetFile, PushOrigin origin = PushOrigin::host);
     bool restoreCurrentProgramXml (const juce::XmlElement& document);
     bool isPresetModified (const juce::XmlElement* document) const;
 
@@ -196,8 +214,9 @@ public:
 
     /** Loads a preset file into the current set; a PatchLoadResult code
         (notLoaded when the file is missing, not a regular file, too large,
-        unreadable or not a document; DocumentFile). */
-    int loadPresetFile (const juce::File& file);
+        unreadable or not a document; DocumentFile). The editor's preset menu
+        loads as PushOrigin::editor. */
+    int loadPresetFile (const juce::File& file, PushOrigin origin = PushOrigin::host);
 
     /** Writes the current set as a preset file (XML declaration, lines wrapped
         at 60 columns, "\r\n"), creating missing folders; false when the file
@@ -236,8 +255,41 @@ public:
 private:
     /** The one resynchronisation sequence of program changes and A/B
         switches: pushes the current program's live set into the parameters
-        with processing suspended, then resets the current engine to them. */
-    void pushLiveSetAndResync();
+        with processing suspended, then resets the current engine to them.
+        Only inside a ResyncScope, which tells the host afterwards. */
+    void pushLiveSetAndResync (PushOrigin origin);
+
+    /** The resynchronisation lock for a scope. Pushes inside it only note
+        what the host is to hear; the outermost scope tells the host once it
+        has released the lock (ProcessorPushes.cpp). */
+    class ResyncScope final
+    {
+    public:
+        explicit ResyncScope (SolmiraHX2719AudioProcessor& p);
+        ~ResyncScope();
+
+    private:
+        SolmiraHX2719AudioProcessor& owner;
+        JUCE_DECLARE_NON_COPYABLE (ResyncScope)
+    };
+
+    /** What the host is still to hear of one parameter after a push. */
+    struct Announcement
+    {
+        bool due = false;
+        bool asGesture = false; // every push of it in the scope was the editor's
+        float before = 0.0f;    // the parameter's value before the first push
+        float pushed = 0.0f;    // the last value pushed, as the listeners get it
+        float held = 0.0f;      // what the parameter held after that push
+    };
+    using Announcements = std::array<Announcement, numHostParameters>;
+
+    /** Sets a parameter without telling anyone and routes the value as its
+        listener would, noting the announcement; under the lock only. */
+    void pushValue (int index, float value, PushOrigin origin);
+    void announce (const Announcements& due);
+    void announceValue (int index, float value);
+    bool isOwnAnnouncement (int index, float value) const;
 
     void createParameters();
     void addHostParameter (juce::RangedAudioParameter* parameter);
@@ -261,7 +313,7 @@ private:
     void writeValueElement (juce::XmlElement& parent, int program, int set, int index, int maxValue, bool isChoice) const;
     void writeChannelValues (juce::XmlElement& parent, int program, int set) const;
     void readChannelValues (const juce::XmlElement* first, int program, int set);
-    void applyValuesToParameters (const juce::XmlElement* first);
+    void applyValuesToParameters (const juce::XmlElement* first, PushOrigin origin);
     void findParameterRecordByName (const juce::XmlElement& element, int& maxValue, float& stored) const;
 
     std::unique_ptr<juce::XmlElement> heldStateDocument;
@@ -274,6 +326,8 @@ private:
     std::atomic<bool> prepared { false };
     std::atomic<bool> enginesSynced { false };
     juce::CriticalSection resyncLock;
+    int resyncDepth = 0;               // nested ResyncScopes; under the lock
+    Announcements pendingAnnouncements; // under the lock
 
     RoomReverb roomReverb;
     ConcertHallReverb hallReverb;

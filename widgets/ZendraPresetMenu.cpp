@@ -46,7 +46,8 @@ int ZendraPresetMenu::loadPreset (SolmiraHX2719AudioProcessor* processor, const 
         return PatchLoadResult::notLoaded;
 
     // Loading changes nothing here: the caller decides what the menu shows.
-    return processor->loadPresetFile (resolve (path));
+    // A preset the user picks is the user's edit of each value it changes.
+    return processor->loadPresetFile (resolve (path), SolmiraHX2719AudioProcessor::PushOrigin::editor);
 }
 
 bool ZendraPresetMenu::savePreset (SolmiraHX2719AudioProcessor* processor, const juce::String& path)

@@ -1,4 +1,5 @@
 #include "ProcessorTestSupport.h"
+#include "support/HostCallRecorder.h"
 
 using namespace ProcessorTestSupport;
 
@@ -23,10 +24,10 @@ namespace
     };
 
     /** Records, for every parameter value that reaches the listeners, what
-        the processor's state was at that moment, and runs one audio block there. */
+        the processor's state was at that moment. */
     struct PushWatcher final : public juce::AudioProcessorParameter::Listener
     {
-        explicit PushWatcher (Processor& q) : p (q)
+        PushWatcher (Processor& q, const float (&expected)[Processor::numHostParameters]) : p (q), values (expected)
         {
             for (auto* parameter : p.getParameters())
                 parameter->addListener (this);
@@ -41,23 +42,18 @@ namespace
         void parameterValueChanged (int, float) override
         {
             ++pushes;
-            suspendedEveryTime = suspendedEveryTime && p.isSuspended();
-            unsyncedEveryTime = unsyncedEveryTime && ! p.areEnginesSynced();
-            if (p.isPrepared())
-            {
-                auto block = noise (2, 64, 40 + (uint32_t) pushes);
-                process (p, block);
-                peak = std::max (peak, block.getMagnitude (0, 64));
-            }
+            for (int i = 0; i < Processor::numHostParameters; ++i)
+                wholeSetInEveryTime = wholeSetInEveryTime && p.getParameters()[i]->getValue() == values[i];
+            syncedEveryTime = syncedEveryTime && p.areEnginesSynced() == p.isPrepared();
         }
 
         void parameterGestureChanged (int, bool) override {}
 
         Processor& p;
+        const float (&values)[Processor::numHostParameters];
         int pushes = 0;
-        bool suspendedEveryTime = true;
-        bool unsyncedEveryTime = true;
-        float peak = 0.0f;
+        bool wholeSetInEveryTime = true;
+        bool syncedEveryTime = true;
     };
 
     void clearFlags (Processor& p)
@@ -121,13 +117,37 @@ TEST (ProcessorABSets, SelectingASetPushesItsValuesAndTellsTheHostOnce)
         p->setCurrentPresetPath ("Other/Set.zspr");
         clearFlags (*p);
 
+        const auto& live = c.live == 0 ? setA : setB;
+        float before[Processor::numHostParameters];
+        for (int i = 0; i < Processor::numHostParameters; ++i)
+            before[i] = p->getParameters()[i]->getValue();
+
         HostSpy spy;
         p->addListener (&spy);
-        PushWatcher watcher (*p);
-        p->selectABSet (c.requested);
+        PushWatcher watcher (*p, live);
+        {
+            HostCallRecorder recorder (*p);
+            p->selectABSet (c.requested);
+
+            // The user's edit: each value that changed in an edit gesture of its
+            // own, told only once the switch is done and the lock is free.
+            int changed = 0;
+            for (int i = 0; i < Processor::numHostParameters; ++i)
+            {
+                const int expected = live[i] != before[i] ? 1 : 0;
+                changed += expected;
+                EXPECT_EQ (recorder.begins[(size_t) i], expected) << c.name << ", parameter " << i;
+                EXPECT_EQ (recorder.ends[(size_t) i], expected) << c.name << ", parameter " << i;
+            }
+            EXPECT_GE (changed, 5) << c.name;
+            EXPECT_EQ (recorder.outsideGesture, 0) << c.name;
+            EXPECT_EQ (recorder.unbalanced, 0) << c.name;
+            EXPECT_EQ (recorder.underLock, 0) << c.name;
+            EXPECT_EQ (recorder.whileSuspended, 0) << c.name;
+            EXPECT_EQ (recorder.flagRaisedAtChange, 1) << c.name;
+        }
         p->removeListener (&spy);
 
-        const auto& live = c.live == 0 ? setA : setB;
         EXPECT_EQ (program.getActiveChannel(), c.live) << c.name;
         expectParameters (*p, live, c.name);
         expectStoredSet (program, 0, setA, c.name);
@@ -135,14 +155,16 @@ TEST (ProcessorABSets, SelectingASetPushesItsValuesAndTellsTheHostOnce)
         EXPECT_EQ (p->getCurrentPresetPath(), "Init.zspr") << c.name;
         EXPECT_EQ (p->getPresetPath (1 - c.live), "Other/Set.zspr") << c.name;
 
-        // Seven host notifications, one display update, and no notice to the engines meanwhile.
+        // One host notification per changed value (a value the switch leaves
+        // as it was is no edit), one display update; the listeners hear of the
+        // values once the whole set is in and the engine resynchronised (the
+        // recorder checked that the processor does not route them again).
         for (int i = 0; i < Processor::numHostParameters; ++i)
-            EXPECT_EQ (spy.changes[(size_t) i], 1) << c.name << ", parameter " << i;
+            EXPECT_EQ (spy.changes[(size_t) i], live[i] != before[i] ? 1 : 0) << c.name << ", parameter " << i;
         EXPECT_EQ (spy.displayUpdates, 1) << c.name;
-        EXPECT_EQ (watcher.pushes, Processor::numHostParameters) << c.name;
-        EXPECT_TRUE (watcher.suspendedEveryTime) << c.name;
-        EXPECT_TRUE (watcher.unsyncedEveryTime) << c.name;
-        EXPECT_EQ (watcher.peak, 0.0f) << c.name;
+        EXPECT_EQ (watcher.pushes, spy.totalChanges()) << c.name;
+        EXPECT_TRUE (watcher.wholeSetInEveryTime) << c.name;
+        EXPECT_TRUE (watcher.syncedEveryTime) << c.name;
 
         EXPECT_FALSE (p->isSuspended()) << c.name;
         EXPECT_TRUE (p->parametersChanged) << c.name;

@@ -103,37 +103,37 @@ TEST (ProcessorPrograms, AProgramChangeBeforePreparationPushesTheLiveSetAndNotif
     p->removeListener (&spy);
 }
 
-TEST (ProcessorPrograms, AProgramChangeSwitchesEngineAtOnceAndIsSilentMeanwhile)
+TEST (ProcessorPrograms, AProgramChangeSwitchesEngineAtOnceBeforeAnyoneHearsOfIt)
 {
     auto p = makeProcessor();
     p->prepareToPlay (48000.0, 256);
     auto warmUp = noise (2, 2048, 30);
     render (*p, warmUp, 256);
 
-    // A block the audio thread runs while the values go in.
-    struct BlockDuringChange final : public juce::AudioProcessorParameter::Listener
+    // The values go in unheard while processing is suspended (a block then is
+    // silent); the listeners hear of them once the change is complete.
+    struct HeardAfterChange final : public juce::AudioProcessorParameter::Listener
     {
-        explicit BlockDuringChange (Processor& q) : p (q) {}
+        explicit HeardAfterChange (Processor& q) : p (q) {}
         void parameterValueChanged (int, float) override
         {
-            auto block = noise (2, 256, 31);
-            process (p, block);
-            peak = std::max (peak, block.getMagnitude (0, 256));
-            ++blocks;
+            ++heard;
+            complete = complete && ! p.isSuspended() && p.areEnginesSynced() && p.getCurrentEngine() == 3
+                       && p.getPendingEngine() == 3 && ! p.isCrossfading();
         }
         void parameterGestureChanged (int, bool) override {}
         Processor& p;
-        float peak = 0.0f;
-        int blocks = 0;
-    } duringChange (*p);
-    p->reverbTypeParameter->addListener (&duringChange);
+        bool complete = true;
+        int heard = 0;
+    } afterChange (*p);
+    p->reverbTypeParameter->addListener (&afterChange);
 
     fill (p->getProgram (7), 0, otherSet);
     p->setCurrentProgram (7);
-    p->reverbTypeParameter->removeListener (&duringChange);
+    p->reverbTypeParameter->removeListener (&afterChange);
 
-    EXPECT_EQ (duringChange.blocks, 1);
-    EXPECT_EQ (duringChange.peak, 0.0f);
+    EXPECT_EQ (afterChange.heard, 1);
+    EXPECT_TRUE (afterChange.complete);
 
     // The new values' engine at once (its footswitch off), and switched on it
     // runs like a processor prepared with those values from the start.
