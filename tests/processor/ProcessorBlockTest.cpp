@@ -103,7 +103,7 @@ TEST (ProcessorBlock, EffectOnOutputIsTheSelectedEngineAloneInEveryLayout)
 {
     using namespace EngineTestSupport;
     const Settings processorDefaults { 0.0f, 0.5f, 0.5f, 0.5f, 0.5f };
-    const int length = 3000;
+    constexpr int length = 3000;
     const int blockSize = 512;
 
     for (int type = 0; type < 5; ++type)
@@ -112,7 +112,7 @@ TEST (ProcessorBlock, EffectOnOutputIsTheSelectedEngineAloneInEveryLayout)
         const auto left = noise (1, length, 10u + (uint32_t) type);
         const auto right = noise (1, length, 20u + (uint32_t) type);
 
-        const auto stereoInput = [length] (const juce::AudioBuffer<float>& l, const juce::AudioBuffer<float>& r)
+        const auto stereoInput = [] (const juce::AudioBuffer<float>& l, const juce::AudioBuffer<float>& r)
         {
             return Stereo { { l.getReadPointer (0), l.getReadPointer (0) + length },
                             { r.getReadPointer (0), r.getReadPointer (0) + length } };
