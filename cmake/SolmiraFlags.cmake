@@ -77,6 +77,16 @@ if((SOLMIRA_SANITIZE OR SOLMIRA_TSAN) AND NOT MSVC)
     endif()
 endif()
 
+# clang links the sanitizer runtime into executables only, so a plug-in
+# module of the sanitizer build takes the runtime's symbols from the process
+# that loads it (our tests, a host built the same way); undefined symbols
+# must then be allowed where the module otherwise forbids them.
+function(solmira_allow_sanitizer_runtime_symbols target)
+    if(SOLMIRA_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND NOT MSVC)
+        target_link_options(${target} PRIVATE "LINKER:-z,undefs")
+    endif()
+endfunction()
+
 if(SOLMIRA_TSAN)
     if(MSVC)
         message(FATAL_ERROR "SOLMIRA_TSAN needs GCC or Clang: MSVC has no ThreadSanitizer")
