@@ -104,7 +104,6 @@ private:
 
     Taps readPositions() const noexcept
     {
-        constexpr double pi = 3.14159265358979323846264338327950;
         const int mask = bufferLength - 1;
         const double base = (double) writeIndex - delay;
         const double p1 = base - tapPosition1 + (double) bufferLength;
@@ -112,14 +111,48 @@ private:
         const int i1 = (int) p1;
         const int i2 = (int) p2;
         return { i1 & mask, i2 & mask, mask, p1 - (double) i1, p2 - (double) i2,
-                 std::sin (pi * tapPosition1 / window), std::sin (pi * tapPosition2 / window) };
+                 weightOf (tapPosition1, weightIndex1), weightOf (tapPosition2, weightIndex2) };
+    }
+
+    /** The half-sine window at a tap position. */
+    double windowWeight (double tapPosition) const noexcept
+    {
+        constexpr double pi = 3.14159265358979323846264338327950;
+        return std::sin (pi * tapPosition / window);
+    }
+
+    /** A tap's weight, from the table while the tap is on its cycle. */
+    double weightOf (double tapPosition, int index) const noexcept
+    {
+        return index >= 0 ? weightTable[(size_t) index] : windowWeight (tapPosition);
     }
 
     void advanceTaps() noexcept
     {
-        tapPosition1 = wrapTap (tapPosition1 + speed);
-        tapPosition2 = wrapTap (tapPosition2 + speed);
+        tapPosition1 = advanceTap (tapPosition1, weightIndex1);
+        tapPosition2 = advanceTap (tapPosition2, weightIndex2);
     }
+
+    /** One step of a tap, and of its place in the weight table: a tap that
+        jumps back starts the cycle the table holds. */
+    double advanceTap (double t, int& index) const noexcept
+    {
+        const double next = t + speed;
+        if (jumpsBack (next))
+        {
+            const double wrapped = wrapTap (next);
+            index = weightCycle > 0 && wrapped == weightStart ? 0 : -1;
+            return wrapped;
+        }
+        if (index >= 0)
+            index = index + 1 < weightCycle ? index + 1 : -1;
+        return next;
+    }
+
+    void fillWeightTable() noexcept;
+
+    /** Whether wrapTap moves t (the tap jumps back across the window). */
+    bool jumpsBack (double t) const noexcept { return t < 0.0 || t >= window; }
 
     double wrapTap (double t) const noexcept
     {
@@ -144,5 +177,17 @@ private:
     double lastRight = 0.0;
     int writeIndex = 0;
     double speed = 0.0;
+
+    // The window weights of one tap cycle (from the jump back to the next),
+    // computed once when the pitch is set: the taps step by the same speed
+    // from the same start every cycle, so each weight is the very value the
+    // sine gives there. A tap off the cycle (-1: the second tap until its
+    // first jump) takes the sine itself; weightCycle 0: no table.
+    std::unique_ptr<double[]> weightTable;
+    int weightCapacity = 0;
+    int weightCycle = 0;
+    double weightStart = 0.0; // where the cycle starts
+    int weightIndex1 = -1;
+    int weightIndex2 = -1;
     OnePole lowpass1, lowpass2, highpass1, highpass2;
 };
