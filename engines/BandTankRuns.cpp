@@ -90,8 +90,20 @@ template <int lanes>
 void BandTankRuns::runStages (const Tank& tank, const double* const (&feeds)[numStages][2], int len, double d,
                               const double (&p)[2]) noexcept
 {
+    const bool wide = wideRuns && avx();
     for (int k = 0; k < numStages; ++k)
-        tank.modAllpasses[k].findReadPoints (modRun[k], len, readIndex[k], readNext[k], readFrac[k], readRest[k]);
+    {
+        auto& mod = tank.modAllpasses[k];
+       #if SOLMIRA_USE_AVX_KERNELS
+        if (wide)
+        {
+            mod.setReadPosition (RoomRunKernelsAvx::readPoints (modRun[k], len, mod.getMemory().position(), mod.getLength(),
+                                                                mod.getDepth(), readIndex[k], readNext[k], readFrac[k], readRest[k]));
+            continue;
+        }
+       #endif
+        mod.findReadPoints (modRun[k], len, readIndex[k], readNext[k], readFrac[k], readRest[k]);
+    }
 
     for (int k = 0; k < numStages; ++k)
     {
@@ -105,7 +117,6 @@ void BandTankRuns::runStages (const Tank& tank, const double* const (&feeds)[num
         std::memcpy (heardFirst[c] + 1, delayOut[numStages - 1][c], sizeof (double) * (size_t) (len - 1));
     }
 
-    const bool wide = wideRuns && avx();
     for (int k = 0; k < numStages; ++k)
     {
         auto& mod = tank.modAllpasses[k];
@@ -150,7 +161,7 @@ void BandTankRuns::runStages (const Tank& tank, const double* const (&feeds)[num
         plain.setLastStep (last[2], last[3]);
     }
 
-    runBands<lanes> (tank, len);
+    runBands<lanes> (tank, len, wide);
 }
 
 template void BandTankRuns::runStages<1> (const Tank&, const double* const (&)[numStages][2], int, double, const double (&)[2]) noexcept;
@@ -160,7 +171,7 @@ template void BandTankRuns::runStages<2> (const Tank&, const double* const (&)[n
 // together, sample by sample; tone 1 passes the stage's signal, tone 0 only
 // the band.
 template <int lanes>
-void BandTankRuns::runBands (const Tank& tank, int len) noexcept
+void BandTankRuns::runBands (const Tank& tank, int len, bool wide) noexcept
 {
     OnePole::Coefficients lowCut[numStages], tone[numStages];
     double lowCutStates[numStages][2] {}, toneStates[numStages][2] {};
@@ -174,6 +185,40 @@ void BandTankRuns::runBands (const Tank& tank, int len) noexcept
             toneStates[k][c] = tank.tones[k].stateOf (c);
         }
     }
+
+   #if SOLMIRA_USE_AVX_KERNELS
+    if (wide)
+    {
+        // The four stages of a lane side by side.
+        double cutB0[numStages], cutA1[numStages], toneB0[numStages], toneA1[numStages];
+        for (int k = 0; k < numStages; ++k)
+        {
+            cutB0[k] = lowCut[k].b0;
+            cutA1[k] = lowCut[k].a1;
+            toneB0[k] = tone[k].b0;
+            toneA1[k] = tone[k].a1;
+        }
+        for (int c = 0; c < lanes; ++c)
+        {
+            double* const rows[numStages] { stageOut[0][c], stageOut[1][c], stageOut[2][c], stageOut[3][c] };
+            double cutStates[numStages], states[numStages];
+            for (int k = 0; k < numStages; ++k)
+            {
+                cutStates[k] = lowCutStates[k][c];
+                states[k] = toneStates[k][c];
+            }
+            RoomRunKernelsAvx::bandsRun (rows, len, toneRun, tank.lowCutFirst, cutB0, cutA1, cutStates, toneB0, toneA1, states);
+            for (int k = 0; k < numStages; ++k)
+            {
+                tank.lowCuts[k].stateOf (c) = cutStates[k];
+                tank.tones[k].stateOf (c) = states[k];
+            }
+        }
+        return;
+    }
+   #else
+    juce::ignoreUnused (wide);
+   #endif
 
     if (tank.lowCutFirst)
     {

@@ -104,5 +104,5 @@ private:
     alignas (32) double readRest[numStages][maxRun] {};
 
     template <int lanes>
-    void runBands (const Tank& tank, int len) noexcept;
+    void runBands (const Tank& tank, int len, bool wide) noexcept;
 };
