@@ -1,31 +1,12 @@
 #include "BandTankRuns.h"
-#include "../dsp/CpuFeatures.h"
 #include "../dsp/RoomRunKernels.h"
 #include "../dsp/RoomRunKernelsAvx.h"
-#include "../dsp/TankRunKernels.h"
-#include "../dsp/TankRunKernelsAvx.h"
-#include <algorithm>
-#include <cstring>
+#include "../dsp/TankRunCalls.h"
+
+using namespace TankRunCalls;
 
 namespace
 {
-    /** n entries of a ring memory from position `from` on, wrapping at size (n <= size). */
-    void copyFromRing (const double* memory, int size, int from, double* out, int n) noexcept
-    {
-        const int first = std::min (n, size - from);
-        std::memcpy (out, memory + from, sizeof (double) * (size_t) first);
-        std::memcpy (out + first, memory, sizeof (double) * (size_t) (n - first));
-    }
-
-    void copyToRing (double* memory, int size, int from, const double* in, int n) noexcept
-    {
-        const int first = std::min (n, size - from);
-        std::memcpy (memory + from, in, sizeof (double) * (size_t) first);
-        std::memcpy (memory, in + first, sizeof (double) * (size_t) (n - first));
-    }
-
-    // The four-sample kernels where the processor has them, else the
-    // two-sample ones; both give the same values.
     bool avx() noexcept
     {
        #if SOLMIRA_USE_AVX_KERNELS
@@ -35,33 +16,11 @@ namespace
        #endif
     }
 
-    void addWeighted (bool wide, double* sums, const double* values, int n, double weight) noexcept
-    {
-       #if SOLMIRA_USE_AVX_KERNELS
-        if (wide)
-            return TankRunKernelsAvx::addWeighted (sums, values, n, weight);
-       #else
-        juce::ignoreUnused (wide);
-       #endif
-        TankRunKernels::addWeighted (sums, values, n, weight);
-    }
-
     /** sums[i] = weight * values[i]: the first term of a sum, as a single step starts it. */
     void setWeighted (double* sums, const double* values, int n, double weight) noexcept
     {
         for (int i = 0; i < n; ++i)
             sums[i] = weight * values[i];
-    }
-
-    void allpassStretch (bool wide, double* slots, double* x, int n, double g, double& lastDelayed) noexcept
-    {
-       #if SOLMIRA_USE_AVX_KERNELS
-        if (wide)
-            return TankRunKernelsAvx::allpassStretch (slots, x, n, g, lastDelayed);
-       #else
-        juce::ignoreUnused (wide);
-       #endif
-        TankRunKernels::allpassStretch (slots, x, n, g, lastDelayed);
     }
 } // namespace
 

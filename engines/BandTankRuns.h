@@ -1,10 +1,13 @@
 #pragma once
 
+#include "SampleLaneIO.h"
 #include "../dsp/DelayLineS.h"
 #include "../dsp/DelayingAllpassFilterS.h"
 #include "../dsp/ModDelayingAllpassFilterS.h"
 #include "../dsp/OnePoleV2.h"
+#include <algorithm>
 #include <atomic>
+#include <type_traits>
 
 /** The tank the room and the shimmer share in form (four stages in a ring:
     a modulated allpass, an allpass, a band of two one-poles blended with the
@@ -59,6 +62,26 @@ public:
     /** Whether the next run goes by runs. */
     bool active() const noexcept { return runLength > 0 && ! perSample.load (std::memory_order_relaxed); }
 
+    /** Splits n samples into runs, byRuns (start, len) taking each, or
+        hands them all to bySamples (start, len) when runs are off. */
+    template <typename ByRuns, typename BySamples>
+    void split (int n, ByRuns&& byRuns, BySamples&& bySamples) noexcept
+    {
+        for (int start = 0, len = 0; start < n; start += len)
+        {
+            if (active())
+            {
+                len = std::min (runLength, n - start);
+                byRuns (start, len);
+            }
+            else
+            {
+                len = n - start;
+                bySamples (start, len);
+            }
+        }
+    }
+
     // Filled by the owner before runStages: the tone and each LFO's value per sample.
     alignas (32) double toneRun[maxRun] {};
     alignas (32) float modRun[numStages][maxRun] {};
@@ -87,10 +110,43 @@ public:
     /** The run of inputs (one row per lane) written into the line. */
     static void writeDelayRun (DelayLineS& line, const double* const* inputs, int lanes, int len) noexcept;
 
+    /** A run's output: each lane's wet sum times scale through the wet level
+        plus its dry input through the dry level, as SampleLanes::mixLevels
+        gives it per sample (V = double: one lane in left; SamplePair: two).
+        While both levels hold still, their gains are read once for the run;
+        a ramp started meanwhile is taken at the next run. */
+    template <typename V>
+    static void mixRun (SmoothVolume& wetVolume, SmoothVolume& dryVolume, double scale, const double* const (&wet)[2],
+                        float* left, float* right, int len) noexcept
+    {
+        if (wetVolume.isSettled() && dryVolume.isSettled())
+        {
+            const double wetGain = wetVolume.getGain(), dryGain = dryVolume.getGain();
+            mixSteady (wet[0], scale, wetGain, dryGain, left, len);
+            if constexpr (std::is_same_v<V, SamplePair>)
+                mixSteady (wet[1], scale, wetGain, dryGain, right, len);
+            return;
+        }
+        for (int i = 0; i < len; ++i)
+        {
+            const V w = scale * SampleLaneIO::load<V> (wet[0], wet[1], i);
+            SampleLaneIO::store (SampleLanes::mixLevels (wetVolume, dryVolume, w, SampleLaneIO::load<V> (left, right, i)), left, right, i);
+        }
+    }
+
     /** The plain allpass over len samples of each lane in place (lane c on memory c). */
     void allpassRun (DelayingAllpassFilterS& filter, double* const* lanesData, int lanes, int len) noexcept;
 
 private:
+    static void mixSteady (const double* wet, double scale, double wetGain, double dryGain, float* io, int len) noexcept
+    {
+        for (int i = 0; i < len; ++i)
+        {
+            const double w = scale * wet[i];
+            io[i] = (float) (w * wetGain + (double) io[i] * dryGain);
+        }
+    }
+
     int runLength = 0;
     bool wideRuns = false;
     std::atomic<bool> perSample { false };

@@ -1,9 +1,5 @@
 #include "PlateReverb3.h"
-#include "../dsp/CpuFeatures.h"
-#include "../dsp/TankRunKernels.h"
-#include "../dsp/TankRunKernelsAvx.h"
-#include <algorithm>
-#include <cstring>
+#include "../dsp/TankRunCalls.h"
 
 // The tank run by run instead of sample by sample. Every block of a stage is
 // private to it, and a stage hears the one before only through that stage's
@@ -14,47 +10,7 @@
 // read before from the memory or the run. Each block still sees its own
 // samples in order, so every value is the one of the per-sample tank.
 
-namespace
-{
-    /** n entries of a ring memory from position `from` on, wrapping at size. */
-    void copyFromRing (const double* memory, int size, int from, double* out, int n) noexcept
-    {
-        const int first = std::min (n, size - from);
-        std::memcpy (out, memory + from, sizeof (double) * (size_t) first);
-        std::memcpy (out + first, memory, sizeof (double) * (size_t) (n - first));
-    }
-
-    void copyToRing (double* memory, int size, int from, const double* in, int n) noexcept
-    {
-        const int first = std::min (n, size - from);
-        std::memcpy (memory + from, in, sizeof (double) * (size_t) first);
-        std::memcpy (memory, in + first, sizeof (double) * (size_t) (n - first));
-    }
-
-    // The four-sample kernels where the processor has them, else the
-    // two-sample ones; both give the same values.
-    void addWeighted (bool wide, double* sums, const double* values, int n, double weight) noexcept
-    {
-       #if SOLMIRA_USE_AVX_KERNELS
-        if (wide)
-            return TankRunKernelsAvx::addWeighted (sums, values, n, weight);
-       #else
-        juce::ignoreUnused (wide);
-       #endif
-        TankRunKernels::addWeighted (sums, values, n, weight);
-    }
-
-    void allpassStretch (bool wide, double* slots, double* x, int n, double g, double& lastDelayed) noexcept
-    {
-       #if SOLMIRA_USE_AVX_KERNELS
-        if (wide)
-            return TankRunKernelsAvx::allpassStretch (slots, x, n, g, lastDelayed);
-       #else
-        juce::ignoreUnused (wide);
-       #endif
-        TankRunKernels::allpassStretch (slots, x, n, g, lastDelayed);
-    }
-} // namespace
+using namespace TankRunCalls;
 
 // The input diffusers one after the other over the chunk in chunkRows, each
 // channel on its own memory. A plain allpass reads the slot it is about to

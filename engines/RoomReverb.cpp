@@ -1,5 +1,4 @@
 #include "RoomReverb.h"
-#include <algorithm>
 
 using namespace SampleLanes;
 
@@ -103,21 +102,9 @@ template <typename V>
 void RoomReverb::runSeparate (float* left, float* right, int n, double d) noexcept
 {
     V loopFeedback = SampleLaneIO::load<V> (feedback, feedback + 1, 0);
-    for (int start = 0, len = 0; start < n; start += len)
-    {
-        float* l = left + start;
-        float* r = right != nullptr ? right + start : nullptr;
-        if (runs.active())
-        {
-            len = std::min (runs.getRunLength(), n - start);
-            separateRun<V> (l, r, len, d, loopFeedback);
-        }
-        else
-        {
-            len = n - start;
-            separateSamples<V> (l, r, len, d, loopFeedback);
-        }
-    }
+    const auto at = [right] (int start) { return right != nullptr ? right + start : nullptr; };
+    runs.split (n, [&] (int start, int len) { separateRun<V> (left + start, at (start), len, d, loopFeedback); },
+                [&] (int start, int len) { separateSamples<V> (left + start, at (start), len, d, loopFeedback); });
     SampleLaneIO::store (loopFeedback, feedback, feedback + 1, 0);
 }
 
@@ -126,19 +113,8 @@ template void RoomReverb::runSeparate<SamplePair> (float*, float*, int, double) 
 
 void RoomReverb::runShared (float* left, float* right, int n, double d) noexcept
 {
-    for (int start = 0, len = 0; start < n; start += len)
-    {
-        if (runs.active())
-        {
-            len = std::min (runs.getRunLength(), n - start);
-            sharedRun (left + start, right + start, len, d);
-        }
-        else
-        {
-            len = n - start;
-            sharedSamples (left + start, right + start, len, d);
-        }
-    }
+    runs.split (n, [&] (int start, int len) { sharedRun (left + start, right + start, len, d); },
+                [&] (int start, int len) { sharedSamples (left + start, right + start, len, d); });
 }
 
 template <typename V>

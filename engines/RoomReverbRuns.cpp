@@ -44,11 +44,7 @@ void RoomReverb::separateRun (float* left, float* right, int len, double d, V& l
     runs.finishDelays (tank, lanes, len, p);
     loopFeedback = load<V> (p, p + 1, 0);
 
-    for (int i = 0; i < len; ++i)
-    {
-        const V wet = outputScale * load<V> (wetLanes[0], wetLanes[1], i);
-        SampleLaneIO::store (SampleLanes::mixLevels (wetVolume, dryVolume, wet, load<V> (left, right, i)), left, right, i);
-    }
+    BandTankRuns::mixRun<V> (wetVolume, dryVolume, outputScale, { wetLanes[0], wetLanes[1] }, left, right, len);
 }
 
 template void RoomReverb::separateRun<double> (float*, float*, int, double, double&) noexcept;
@@ -95,10 +91,5 @@ void RoomReverb::sharedRun (float* left, float* right, int len, double d) noexce
     runs.finishDelays (tank, 1, len, p);
     feedback[0] = p[0];
 
-    for (int i = 0; i < len; ++i)
-    {
-        const SamplePair wet { outputScale * wetLanes[0][i], outputScale * wetLanes[1][i] };
-        const SamplePair x { (double) left[i], (double) right[i] };
-        SampleLaneIO::store (SampleLanes::mixLevels (wetVolume, dryVolume, wet, x), left, right, i);
-    }
+    BandTankRuns::mixRun<SamplePair> (wetVolume, dryVolume, outputScale, { wetLanes[0], wetLanes[1] }, left, right, len);
 }

@@ -1,5 +1,4 @@
 #include "ShimmerReverb.h"
-#include <algorithm>
 
 ShimmerReverb::ShimmerReverb()
 {
@@ -81,19 +80,8 @@ inline void ShimmerReverb::tank (V f, double d, double t, const float (&m)[numSt
 // One tank fed with the mid signal, read by both tap sets.
 void ShimmerReverb::runShared (float* left, float* right, int n, double d) noexcept
 {
-    for (int start = 0, len = 0; start < n; start += len)
-    {
-        if (runs.active())
-        {
-            len = std::min (runs.getRunLength(), n - start);
-            sharedRun (left + start, right + start, len, d);
-        }
-        else
-        {
-            len = n - start;
-            sharedSamples (left + start, right + start, len, d);
-        }
-    }
+    runs.split (n, [&] (int start, int len) { sharedRun (left + start, right + start, len, d); },
+                [&] (int start, int len) { sharedSamples (left + start, right + start, len, d); });
 }
 
 // Mono, or one network per channel; both read the first tap set.
@@ -101,21 +89,9 @@ template <typename V>
 void ShimmerReverb::runSeparate (float* left, float* right, int n, double d) noexcept
 {
     V p = SampleLaneIO::load<V> (feedback, feedback + 1, 0);
-    for (int start = 0, len = 0; start < n; start += len)
-    {
-        float* l = left + start;
-        float* r = right != nullptr ? right + start : nullptr;
-        if (runs.active())
-        {
-            len = std::min (runs.getRunLength(), n - start);
-            separateRun<V> (l, r, len, d, p);
-        }
-        else
-        {
-            len = n - start;
-            separateSamples<V> (l, r, len, d, p);
-        }
-    }
+    const auto at = [right] (int start) { return right != nullptr ? right + start : nullptr; };
+    runs.split (n, [&] (int start, int len) { separateRun<V> (left + start, at (start), len, d, p); },
+                [&] (int start, int len) { separateSamples<V> (left + start, at (start), len, d, p); });
     SampleLaneIO::store (p, feedback, feedback + 1, 0);
 }
 

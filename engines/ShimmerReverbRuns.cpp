@@ -45,11 +45,7 @@ void ShimmerReverb::separateRun (float* left, float* right, int len, double d, V
     runs.finishDelays (tankBlocks(), lanes, len, lanesFeedback);
     p = load<V> (lanesFeedback, lanesFeedback + 1, 0);
 
-    for (int i = 0; i < len; ++i)
-    {
-        const V wet = outputScale * load<V> (wetLanes[0], wetLanes[1], i);
-        SampleLaneIO::store (SampleLanes::mixLevels (wetVolume, dryVolume, wet, load<V> (left, right, i)), left, right, i);
-    }
+    BandTankRuns::mixRun<V> (wetVolume, dryVolume, outputScale, { wetLanes[0], wetLanes[1] }, left, right, len);
 }
 
 template void ShimmerReverb::separateRun<double> (float*, float*, int, double, double&) noexcept;
@@ -76,11 +72,5 @@ void ShimmerReverb::sharedRun (float* left, float* right, int len, double d) noe
     runs.finishDelays (tankBlocks(), 1, len, lanesFeedback);
     feedback[0] = lanesFeedback[0];
 
-    for (int i = 0; i < len; ++i)
-    {
-        const SamplePair wet { outputScale * wetLanes[0][i], outputScale * wetLanes[1][i] };
-        const SamplePair out = SampleLanes::mixLevels (wetVolume, dryVolume, wet, SamplePair { left[i], right[i] });
-        left[i] = (float) out.left;
-        right[i] = (float) out.right;
-    }
+    BandTankRuns::mixRun<SamplePair> (wetVolume, dryVolume, outputScale, { wetLanes[0], wetLanes[1] }, left, right, len);
 }

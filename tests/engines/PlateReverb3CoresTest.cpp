@@ -1,4 +1,5 @@
 #include "dsp/CpuFeatures.h"
+#include "CoreForms.h"
 #include "engines/PlateReverb3.h"
 #include "support/EngineTestSupport.h"
 #include <gtest/gtest.h>
@@ -9,70 +10,7 @@ using namespace EngineTestSupport;
 
 namespace
 {
-struct Form
-{
-    const char* name;
-    float stereoOn;
-    bool mono;     // every block mono
-    bool mixForms; // every third block mono
-    bool toggle;   // StereoOn flipped now and then, which clears the tank
-};
-
-/** Renders noise through a prepared plate in blocks of changing length
-    (including 1, one past a run and a prime), with Reverb and Tone automated
-    between blocks; both channels one after the other. */
-std::vector<float> render (PlateReverb3& e, float fs, const Form& form)
-{
-    Settings s;
-    s.stereoOn = form.stereoOn;
-    s.reverb = 0.8f;
-    s.dryLevel = 0.3f;
-    prepare (e, fs, 512, s);
-
-    const int length = std::max ((int) (fs * 0.25f), 4000);
-    auto left = noise (length, 21u, 0.7f), right = noise (length, 22u, 0.7f);
-    static constexpr int blockSizes[] = { 512, 37, 1, 200, 129, 64, 65 };
-    int block = 0;
-    for (int pos = 0; pos < length; ++block)
-    {
-        const int n = std::min (blockSizes[block % 7], length - pos);
-        if (block % 5 == 4)
-        {
-            e.setParameter (2, (float) (block % 11) / 10.0f);
-            e.parameterChanged (2);
-            e.setParameter (3, (float) (block % 7) / 6.0f);
-            e.parameterChanged (3);
-        }
-        if (form.toggle && block % 9 == 8)
-        {
-            e.setParameter (1, e.isStereoOn() ? 0.0f : 1.0f);
-            e.parameterChanged (1);
-        }
-        if (form.mono || (form.mixForms && block % 3 == 1))
-            e.processMono (left.data() + pos, n);
-        else
-            e.processStereo (left.data() + pos, right.data() + pos, n);
-        pos += n;
-    }
-    if (! form.mono)
-        left.insert (left.end(), right.begin(), right.end());
-    return left;
-}
-
-/** The first sample at which a and b differ, or -1. */
-long firstMismatch (const std::vector<float>& a, const std::vector<float>& b)
-{
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-        if (a[i] != b[i])
-            return (long) i;
-    return -1;
-}
-
-const Form allForms[] = {
-    { "StereoOn off", 0.0f, false, false, false }, { "StereoOn on", 1.0f, false, false, false },
-    { "mono", 0.0f, true, false, false },          { "mono blocks between", 1.0f, false, true, false },
-    { "StereoOn toggled", 0.0f, false, false, true },
-};
+using namespace CoreForms;
 
 /** What the blocks report about their last step must agree too. */
 void expectSameBlockState (const PlateReverb3& a, const PlateReverb3& b)
@@ -120,8 +58,8 @@ TEST (PlateReverb3Cores, RunByRunTankMatchesThePerSampleTankBitForBit)
             auto plain = std::make_unique<PlateReverb3>();
             plain->setPerSampleTank (true);
 
-            const auto a = render (*runs, fs, form);
-            const auto b = render (*plain, fs, form);
+            const auto a = render (*runs, fs, form, 21u);
+            const auto b = render (*plain, fs, form, 21u);
             ASSERT_EQ (a.size(), b.size());
             EXPECT_EQ (firstMismatch (a, b), -1);
             EXPECT_GT (peak (a), 0.1f);
@@ -156,12 +94,12 @@ TEST (PlateReverb3Cores, FourSampleRunsMatchTwoSampleRunsBitForBit)
             SCOPED_TRACE (testing::Message() << fs << " Hz, " << form.name);
             auto wide = std::make_unique<PlateReverb3>();
             auto narrow = std::make_unique<PlateReverb3>();
-            const auto a = render (*wide, fs, form);
+            const auto a = render (*wide, fs, form, 21u);
             EXPECT_TRUE (wide->hasWideRuns());
             std::vector<float> b;
             {
                 const CpuFeatures::ScopedBaseline baseline;
-                b = render (*narrow, fs, form);
+                b = render (*narrow, fs, form, 21u);
             }
             ASSERT_EQ (a.size(), b.size());
             EXPECT_EQ (firstMismatch (a, b), -1);
