@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CpuFeatures.h"
+#include "DelayingAllpassFilterS.h"
 #include "TankRunKernels.h"
 #include "TankRunKernelsAvx.h"
 #include <algorithm>
@@ -47,5 +48,27 @@ namespace TankRunCalls
         (void) wide;
        #endif
         TankRunKernels::allpassStretch (slots, x, n, g, lastDelayed);
+    }
+
+    /** The plain allpass over len samples of each lane in place (lane c on
+        its memory c). It reads the slot it is about to write, so any stretch
+        over which its memory does not wrap can go at once. */
+    inline void allpassRun (bool wide, DelayingAllpassFilterS& filter, double* const* lanesData, int lanes, int len) noexcept
+    {
+        if (len <= 0)
+            return;
+        auto& memory = filter.getMemory();
+        const int size = memory.size();
+        double lastDelayed = 0.0;
+        for (int c = 0; c < lanes; ++c)
+            for (int i = 0, w = memory.position(); i < len;)
+            {
+                const int n = std::min (len - i, size - w);
+                allpassStretch (wide, memory.data (c) + w, lanesData[c] + i, n, filter.getGainValue(), lastDelayed);
+                i += n;
+                w = w + n == size ? 0 : w + n;
+            }
+        memory.advanceBy (len);
+        filter.setLastStep (lastDelayed, lanesData[lanes - 1][len - 1]);
     }
 } // namespace TankRunCalls

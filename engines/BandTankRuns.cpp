@@ -276,24 +276,7 @@ void BandTankRuns::writeDelayRun (DelayLineS& line, const double* const* inputs,
     line.setLastStep (lastRead);
 }
 
-// A plain allpass reads the slot it is about to write, so any stretch over
-// which its memory does not wrap can go at once.
 void BandTankRuns::allpassRun (DelayingAllpassFilterS& filter, double* const* lanesData, int lanes, int len) noexcept
 {
-    if (len <= 0)
-        return;
-    const bool wide = avx();
-    auto& memory = filter.getMemory();
-    const int size = memory.size();
-    double lastDelayed = 0.0;
-    for (int c = 0; c < lanes; ++c)
-        for (int i = 0, w = memory.position(); i < len;)
-        {
-            const int n = std::min (len - i, size - w);
-            allpassStretch (wide, memory.data (c) + w, lanesData[c] + i, n, filter.getGainValue(), lastDelayed);
-            i += n;
-            w = w + n == size ? 0 : w + n;
-        }
-    memory.advanceBy (len);
-    filter.setLastStep (lastDelayed, lanesData[lanes - 1][len - 1]);
+    TankRunCalls::allpassRun (avx(), filter, lanesData, lanes, len);
 }

@@ -13,8 +13,7 @@
 using namespace TankRunCalls;
 
 // The input diffusers one after the other over the chunk in chunkRows, each
-// channel on its own memory. A plain allpass reads the slot it is about to
-// write, so any stretch over which its memory does not wrap can go at once.
+// channel on its own memory.
 template <int lanes>
 void PlateReverb3::runDiffusers (int len) noexcept
 {
@@ -25,22 +24,9 @@ void PlateReverb3::runDiffusers (int len) noexcept
         for (int i = 0; i < len; ++i)
             diffusedLanes[c][i] = chunkRows[i][c];
 
+    double* const lanesData[2] { diffusedLanes[0], diffusedLanes[1] };
     for (auto& f : diffusers)
-    {
-        auto& memory = f.getMemory();
-        const int size = memory.size();
-        double lastDelayed = 0.0;
-        for (int c = 0; c < lanes; ++c)
-            for (int i = 0, w = memory.position(); i < len;)
-            {
-                const int n = std::min (len - i, size - w);
-                allpassStretch (wide, memory.data (c) + w, diffusedLanes[c] + i, n, f.getGainValue(), lastDelayed);
-                i += n;
-                w = w + n == size ? 0 : w + n;
-            }
-        memory.advanceBy (len);
-        f.setLastStep (lastDelayed, diffusedLanes[lanes - 1][len - 1]);
-    }
+        allpassRun (wide, f, lanesData, lanes, len);
 
     for (int c = 0; c < lanes; ++c)
         for (int i = 0; i < len; ++i)
