@@ -78,6 +78,14 @@ public:
     double getTapPosition1() const noexcept { return tapPosition1; }
     double getTapPosition2() const noexcept { return tapPosition2; }
     int getBufferLength() const noexcept { return bufferLength; }
+
+    /** The weight tap 0 or 1 takes at the next step, and the length of the
+        tap cycle the weight table holds (0: the taps take the sine). */
+    double getTapWeight (int tap) const noexcept
+    {
+        return tap == 0 ? weightOf (tapPosition1, weightIndex1) : weightOf (tapPosition2, weightIndex2);
+    }
+    int getWeightCycle() const noexcept { return weightCycle; }
     int getWriteIndex() const noexcept { return writeIndex; }
 
 private:

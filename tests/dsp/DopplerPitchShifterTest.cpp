@@ -259,3 +259,46 @@ TEST (DopplerPitchShifter, ShorterMemoryRestartsAWritePositionBeyondIt)
     p.setSampleRate (192000.0f);
     EXPECT_EQ (p.getWriteIndex(), 5);
 }
+
+// The window weights come from a table of one tap cycle where it fits; each
+// must be the very sine of the tap's position at every step, over several
+// cycles (the second tap joins the table at its first jump), for falling and
+// rising taps, after a change of rate or pitch, and where the cycle is too
+// long for the table.
+TEST (DopplerPitchShifter, WindowWeightsAreTheSineOfEachTapPosition)
+{
+    struct Case
+    {
+        float fs, semitones, fineTune;
+        bool table;
+    };
+    const Case cases[] = {
+        { 48000.0f, 12.0f, 0.5f, true },  { 44100.0f, 12.0f, 0.5f, true }, { 96000.0f, 24.0f, 0.5f, true },
+        { 48000.0f, -12.0f, 0.5f, true }, { 48000.0f, 1.0f, 0.5f, true }, { 48000.0f, 0.0f, 0.52f, false },
+        { 48000.0f, 0.0f, 0.5f, false },
+    };
+
+    DopplerPitchShifter p; // one shifter throughout: each case changes its rate and pitch
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.fs << " Hz, " << c.semitones << " semitones, fine " << c.fineTune);
+        prepare (p, c.fs, c.semitones, c.fineTune, 0.25f, 0.075f);
+        EXPECT_EQ (p.getWeightCycle() > 0, c.table);
+
+        const int steps = c.table ? 3 * p.getWeightCycle() + 100 : 20000;
+        int mismatches = 0;
+        double x = 0.0;
+        for (int i = 0; i < steps; ++i)
+        {
+            for (int tap = 0; tap < 2; ++tap)
+            {
+                const double position = tap == 0 ? p.getTapPosition1() : p.getTapPosition2();
+                if (p.getTapWeight (tap) != std::sin (pi * position / p.getWindow()))
+                    ++mismatches;
+            }
+            x = std::sin (0.01 * i);
+            p.processMonoSample (x);
+        }
+        EXPECT_EQ (mismatches, 0);
+    }
+}
