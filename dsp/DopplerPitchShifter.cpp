@@ -25,10 +25,11 @@ void DopplerPitchShifter::setSampleRate (float fs)
     right.reset (new double[(size_t) length]());
 
     // Room for a cycle of the window weights at shifts of about an octave or
-    // more (a cycle is window / |speed| steps); smaller shifts take the sine.
+    // more (a cycle is window / |speed| steps); beyond it the taps take the sine.
     weightCapacity = length;
     weightTable.reset (new double[(size_t) length]());
-    weightCycle = 0;
+    weightFilled = 0;
+    weightsOn = false;
     weightIndex1 = weightIndex2 = -1;
 
     // The next write must stay inside the new memory.
@@ -87,38 +88,22 @@ void DopplerPitchShifter::updatePitch() noexcept
     window = ((double) std::fabs (ratio - 1.0f) * 0.399 + 0.001) * (double) sampleRate;
     tapPosition1 = ratio >= 1.0f ? window : 0.0;
     tapPosition2 = window * 0.5;
-    fillWeightTable();
+    restartWeightTable();
 }
 
-void DopplerPitchShifter::fillWeightTable() noexcept
+void DopplerPitchShifter::restartWeightTable() noexcept
 {
-    weightCycle = 0;
+    weightFilled = 0;
     weightIndex1 = weightIndex2 = -1;
-    if (weightTable == nullptr || ! std::isfinite (speed) || ! std::isfinite (window) || speed == 0.0 || window <= 0.0)
+    weightsOn = weightTable != nullptr && std::isfinite (speed) && std::isfinite (window) && speed != 0.0 && window > 0.0;
+    if (! weightsOn)
         return;
 
     // A jump back lands where wrapTap puts it: the window's end for falling
     // taps, 0 for rising ones.
-    const double start = wrapTap (speed < 0.0 ? -1.0 : window);
-    weightStart = start;
-    double t = start;
-    for (int j = 0; j < weightCapacity; ++j)
-    {
-        weightTable[(size_t) j] = windowWeight (t);
-        const double next = t + speed;
-        if (jumpsBack (next))
-        {
-            weightCycle = j + 1;
-            break;
-        }
-        t = next;
-    }
-
-    if (weightCycle > 0)
-    {
-        weightIndex1 = tapPosition1 == start ? 0 : -1;
-        weightIndex2 = tapPosition2 == start ? 0 : -1;
-    }
+    weightStart = wrapTap (speed < 0.0 ? -1.0 : window);
+    weightIndex1 = tapPosition1 == weightStart ? 0 : -1;
+    weightIndex2 = tapPosition2 == weightStart ? 0 : -1;
 }
 
 void DopplerPitchShifter::updateDelay() noexcept

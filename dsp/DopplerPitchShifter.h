@@ -79,13 +79,15 @@ public:
     double getTapPosition2() const noexcept { return tapPosition2; }
     int getBufferLength() const noexcept { return bufferLength; }
 
-    /** The weight tap 0 or 1 takes at the next step, and the length of the
-        tap cycle the weight table holds (0: the taps take the sine). */
+    /** The weight tap 0 or 1 takes at the next step, and how many weights of
+        the tap cycle the table holds so far (0: none yet, or the taps stand still). */
     double getTapWeight (int tap) const noexcept
     {
-        return tap == 0 ? weightOf (tapPosition1, weightIndex1) : weightOf (tapPosition2, weightIndex2);
+        const double position = tap == 0 ? tapPosition1 : tapPosition2;
+        const int index = tap == 0 ? weightIndex1 : weightIndex2;
+        return index >= 0 && index < weightFilled ? weightTable[(size_t) index] : windowWeight (position);
     }
-    int getWeightCycle() const noexcept { return weightCycle; }
+    int getWeightTableFill() const noexcept { return weightFilled; }
     int getWriteIndex() const noexcept { return writeIndex; }
 
 private:
@@ -110,7 +112,7 @@ private:
         return (double) feedback.load (std::memory_order_relaxed) * feedbackLevel;
     }
 
-    Taps readPositions() const noexcept
+    Taps readPositions() noexcept
     {
         const int mask = bufferLength - 1;
         const double base = (double) writeIndex - delay;
@@ -129,10 +131,16 @@ private:
         return std::sin (pi * tapPosition / window);
     }
 
-    /** A tap's weight, from the table while the tap is on its cycle. */
-    double weightOf (double tapPosition, int index) const noexcept
+    /** A tap's weight: from the table where a tap on the cycle has been
+        before, else the sine, which a tap on the cycle adds to the table. */
+    double weightOf (double tapPosition, int index) noexcept
     {
-        return index >= 0 ? weightTable[(size_t) index] : windowWeight (tapPosition);
+        if (index >= 0 && index < weightFilled)
+            return weightTable[(size_t) index];
+        const double w = windowWeight (tapPosition);
+        if (index == weightFilled && index >= 0)
+            weightTable[(size_t) weightFilled++] = w;
+        return w;
     }
 
     void advanceTaps() noexcept
@@ -149,15 +157,15 @@ private:
         if (jumpsBack (next))
         {
             const double wrapped = wrapTap (next);
-            index = weightCycle > 0 && wrapped == weightStart ? 0 : -1;
+            index = weightsOn && wrapped == weightStart ? 0 : -1;
             return wrapped;
         }
         if (index >= 0)
-            index = index + 1 < weightCycle ? index + 1 : -1;
+            index = index + 1 < weightCapacity ? index + 1 : -1;
         return next;
     }
 
-    void fillWeightTable() noexcept;
+    void restartWeightTable() noexcept;
 
     /** Whether wrapTap moves t (the tap jumps back across the window). */
     bool jumpsBack (double t) const noexcept { return t < 0.0 || t >= window; }
@@ -187,13 +195,16 @@ private:
     double speed = 0.0;
 
     // The window weights of one tap cycle (from the jump back to the next),
-    // computed once when the pitch is set: the taps step by the same speed
-    // from the same start every cycle, so each weight is the very value the
-    // sine gives there. A tap off the cycle (-1: the second tap until its
-    // first jump) takes the sine itself; weightCycle 0: no table.
+    // kept as the taps first pass them: the taps step by the same speed from
+    // the same start every cycle, so each weight is the very value the sine
+    // gives there, and after one cycle the sine is no longer computed. A tap
+    // off the cycle (-1: the second tap until its first jump, or past the
+    // table's end) takes the sine itself. The table restarts empty when the
+    // pitch is set, so a preparation does no more work than before.
     std::unique_ptr<double[]> weightTable;
     int weightCapacity = 0;
-    int weightCycle = 0;
+    int weightFilled = 0;
+    bool weightsOn = false;
     double weightStart = 0.0; // where the cycle starts
     int weightIndex1 = -1;
     int weightIndex2 = -1;
