@@ -24,6 +24,14 @@ void DopplerPitchShifter::setSampleRate (float fs)
     left.reset (new double[(size_t) length]());
     right.reset (new double[(size_t) length]());
 
+    // Room for a cycle of the window weights at shifts of about an octave or
+    // more (a cycle is window / |speed| steps); beyond it the taps take the sine.
+    weightCapacity = length;
+    weightTable.reset (new double[(size_t) length]());
+    weightFilled = 0;
+    weightsOn = false;
+    weightIndex1 = weightIndex2 = -1;
+
     // The next write must stay inside the new memory.
     if (writeIndex >= bufferLength)
         writeIndex = 0;
@@ -80,6 +88,22 @@ void DopplerPitchShifter::updatePitch() noexcept
     window = ((double) std::fabs (ratio - 1.0f) * 0.399 + 0.001) * (double) sampleRate;
     tapPosition1 = ratio >= 1.0f ? window : 0.0;
     tapPosition2 = window * 0.5;
+    restartWeightTable();
+}
+
+void DopplerPitchShifter::restartWeightTable() noexcept
+{
+    weightFilled = 0;
+    weightIndex1 = weightIndex2 = -1;
+    weightsOn = weightTable != nullptr && std::isfinite (speed) && std::isfinite (window) && speed != 0.0 && window > 0.0;
+    if (! weightsOn)
+        return;
+
+    // A jump back lands where wrapTap puts it: the window's end for falling
+    // taps, 0 for rising ones.
+    weightStart = wrapTap (speed < 0.0 ? -1.0 : window);
+    weightIndex1 = tapPosition1 == weightStart ? 0 : -1;
+    weightIndex2 = tapPosition2 == weightStart ? 0 : -1;
 }
 
 void DopplerPitchShifter::updateDelay() noexcept

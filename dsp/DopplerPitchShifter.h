@@ -78,6 +78,16 @@ public:
     double getTapPosition1() const noexcept { return tapPosition1; }
     double getTapPosition2() const noexcept { return tapPosition2; }
     int getBufferLength() const noexcept { return bufferLength; }
+
+    /** The weight tap 0 or 1 takes at the next step, and how many weights of
+        the tap cycle the table holds so far (0: none yet, or the taps stand still). */
+    double getTapWeight (int tap) const noexcept
+    {
+        const double position = tap == 0 ? tapPosition1 : tapPosition2;
+        const int index = tap == 0 ? weightIndex1 : weightIndex2;
+        return index >= 0 && index < weightFilled ? weightTable[(size_t) index] : windowWeight (position);
+    }
+    int getWeightTableFill() const noexcept { return weightFilled; }
     int getWriteIndex() const noexcept { return writeIndex; }
 
 private:
@@ -102,9 +112,8 @@ private:
         return (double) feedback.load (std::memory_order_relaxed) * feedbackLevel;
     }
 
-    Taps readPositions() const noexcept
+    Taps readPositions() noexcept
     {
-        constexpr double pi = 3.14159265358979323846264338327950;
         const int mask = bufferLength - 1;
         const double base = (double) writeIndex - delay;
         const double p1 = base - tapPosition1 + (double) bufferLength;
@@ -112,14 +121,54 @@ private:
         const int i1 = (int) p1;
         const int i2 = (int) p2;
         return { i1 & mask, i2 & mask, mask, p1 - (double) i1, p2 - (double) i2,
-                 std::sin (pi * tapPosition1 / window), std::sin (pi * tapPosition2 / window) };
+                 weightOf (tapPosition1, weightIndex1), weightOf (tapPosition2, weightIndex2) };
+    }
+
+    /** The half-sine window at a tap position. */
+    double windowWeight (double tapPosition) const noexcept
+    {
+        constexpr double pi = 3.14159265358979323846264338327950;
+        return std::sin (pi * tapPosition / window);
+    }
+
+    /** A tap's weight: from the table where a tap on the cycle has been
+        before, else the sine, which a tap on the cycle adds to the table. */
+    double weightOf (double tapPosition, int index) noexcept
+    {
+        if (index >= 0 && index < weightFilled)
+            return weightTable[(size_t) index];
+        const double w = windowWeight (tapPosition);
+        if (index == weightFilled && index >= 0)
+            weightTable[(size_t) weightFilled++] = w;
+        return w;
     }
 
     void advanceTaps() noexcept
     {
-        tapPosition1 = wrapTap (tapPosition1 + speed);
-        tapPosition2 = wrapTap (tapPosition2 + speed);
+        tapPosition1 = advanceTap (tapPosition1, weightIndex1);
+        tapPosition2 = advanceTap (tapPosition2, weightIndex2);
     }
+
+    /** One step of a tap, and of its place in the weight table: a tap that
+        jumps back starts the cycle the table holds. */
+    double advanceTap (double t, int& index) const noexcept
+    {
+        const double next = t + speed;
+        if (jumpsBack (next))
+        {
+            const double wrapped = wrapTap (next);
+            index = weightsOn && wrapped == weightStart ? 0 : -1;
+            return wrapped;
+        }
+        if (index >= 0)
+            index = index + 1 < weightCapacity ? index + 1 : -1;
+        return next;
+    }
+
+    void restartWeightTable() noexcept;
+
+    /** Whether wrapTap moves t (the tap jumps back across the window). */
+    bool jumpsBack (double t) const noexcept { return t < 0.0 || t >= window; }
 
     double wrapTap (double t) const noexcept
     {
@@ -144,5 +193,20 @@ private:
     double lastRight = 0.0;
     int writeIndex = 0;
     double speed = 0.0;
+
+    // The window weights of one tap cycle (from the jump back to the next),
+    // kept as the taps first pass them: the taps step by the same speed from
+    // the same start every cycle, so each weight is the very value the sine
+    // gives there, and after one cycle the sine is no longer computed. A tap
+    // off the cycle (-1: the second tap until its first jump, or past the
+    // table's end) takes the sine itself. The table restarts empty when the
+    // pitch is set, so a preparation does no more work than before.
+    std::unique_ptr<double[]> weightTable;
+    int weightCapacity = 0;
+    int weightFilled = 0;
+    bool weightsOn = false;
+    double weightStart = 0.0; // where the cycle starts
+    int weightIndex1 = -1;
+    int weightIndex2 = -1;
     OnePole lowpass1, lowpass2, highpass1, highpass2;
 };

@@ -104,6 +104,10 @@ public:
         readPosition = p;
     }
 
+    /** For an owner that found a run's read points with a kernel of its own
+        (the same values as findReadPoints): the last step's read position. */
+    void setReadPosition (float p) noexcept { readPosition = p; }
+
     int getDepth() const noexcept { return depth; }
     float getReadPosition() const noexcept { return readPosition; }
 

@@ -53,6 +53,9 @@ public:
     }
 
     double getGain() const noexcept { return gain.load (std::memory_order_relaxed); }
+
+    /** Whether the ramp has ended: advance() then gives getGain() until the next startRamp(). */
+    bool isSettled() const noexcept { return counter.load (std::memory_order_relaxed) >= rampLength; }
     double getTarget() const noexcept { return target.load (std::memory_order_relaxed); }
     double getStep() const noexcept { return step.load (std::memory_order_relaxed); }
     int getRampLength() const noexcept { return rampLength; }

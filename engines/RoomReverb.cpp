@@ -24,6 +24,7 @@ void RoomReverb::setLengths (float b)
     earlyDelay.setLength (scaledLength (b, earlyDelayLength));
     for (int k = 0; k < numStages; ++k)
         tankDelays[k].setLength (scaledLength (b, tankDelayLengths[k]));
+    runs.setLimits (tankBlocks(), earlyDelay.getLength());
 }
 
 void RoomReverb::prepareFixedSettings()
@@ -96,11 +97,29 @@ forcedinline V RoomReverb::wetSum (int tankSet, int earlySet) const noexcept
 }
 
 //==============================================================================
+// Each block goes by runs where the rate allows, else sample by sample.
 template <typename V>
 void RoomReverb::runSeparate (float* left, float* right, int n, double d) noexcept
 {
     V loopFeedback = SampleLaneIO::load<V> (feedback, feedback + 1, 0);
+    const auto at = [right] (int start) { return right != nullptr ? right + start : nullptr; };
+    runs.split (n, [&] (int start, int len) { separateRun<V> (left + start, at (start), len, d, loopFeedback); },
+                [&] (int start, int len) { separateSamples<V> (left + start, at (start), len, d, loopFeedback); });
+    SampleLaneIO::store (loopFeedback, feedback, feedback + 1, 0);
+}
 
+template void RoomReverb::runSeparate<double> (float*, float*, int, double) noexcept;
+template void RoomReverb::runSeparate<SamplePair> (float*, float*, int, double) noexcept;
+
+void RoomReverb::runShared (float* left, float* right, int n, double d) noexcept
+{
+    runs.split (n, [&] (int start, int len) { sharedRun (left + start, right + start, len, d); },
+                [&] (int start, int len) { sharedSamples (left + start, right + start, len, d); });
+}
+
+template <typename V>
+void RoomReverb::separateSamples (float* left, float* right, int n, double d, V& loopFeedback) noexcept
+{
     for (int i = 0; i < n; ++i)
     {
         const V x = SampleLaneIO::load<V> (left, right, i);
@@ -116,14 +135,9 @@ void RoomReverb::runSeparate (float* left, float* right, int n, double d) noexce
 
         SampleLaneIO::store (mixLevels (wetVolume, dryVolume, wetSum<V> (0, 8), x), left, right, i);
     }
-
-    SampleLaneIO::store (loopFeedback, feedback, feedback + 1, 0);
 }
 
-template void RoomReverb::runSeparate<double> (float*, float*, int, double) noexcept;
-template void RoomReverb::runSeparate<SamplePair> (float*, float*, int, double) noexcept;
-
-void RoomReverb::runShared (float* left, float* right, int n, double d) noexcept
+void RoomReverb::sharedSamples (float* left, float* right, int n, double d) noexcept
 {
     for (int i = 0; i < n; ++i)
     {

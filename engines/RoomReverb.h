@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BandTankRuns.h"
 #include "TankEngine.h"
 #include "../dsp/DelayLineS.h"
 #include "../dsp/DelayingAllpassFilterS.h"
@@ -44,6 +45,16 @@ public:
     static constexpr double tapWeights[numStages] = { 0.8, 0.7, 0.6, 0.5 };
     static constexpr double outputScale = (double) 0.475f;
 
+    /** Runs the input chain and the tank one sample at a time, the plain
+        order the run-by-run forms must match bit for bit; for tests. */
+    void setPerSampleTank (bool shouldUse) noexcept { runs.setPerSample (shouldUse); }
+
+    /** The longest run the tank takes stage by stage at this rate (0: it runs per sample). */
+    int getRunLength() const noexcept { return runs.getRunLength(); }
+
+    /** Whether the runs may go four samples at a time (where the processor has the kernels). */
+    bool hasWideRuns() const noexcept { return runs.hasWideRuns(); }
+
     // Read-outs for tests and tools.
     const DelayingAllpassFilterS& getDiffuserA (int k) const noexcept { return diffusersA[k]; }
     const DelayingAllpassFilterS& getDiffuserB (int k) const noexcept { return diffusersB[k]; }
@@ -65,6 +76,19 @@ private:
     void runShared (float* left, float* right, int n, double d) noexcept;
     template <typename V>
     void runSeparate (float* left, float* right, int n, double d) noexcept;
+
+    // The per-sample forms, and the run-by-run ones (RoomReverbRuns.cpp) for
+    // len <= the run length.
+    void sharedSamples (float* left, float* right, int n, double d) noexcept;
+    template <typename V>
+    void separateSamples (float* left, float* right, int n, double d, V& loopFeedback) noexcept;
+    void sharedRun (float* left, float* right, int len, double d) noexcept;
+    template <typename V>
+    void separateRun (float* left, float* right, int len, double d, V& loopFeedback) noexcept;
+    BandTankRuns::Tank tankBlocks() noexcept
+    {
+        return { modAllpasses, tankAllpasses, lowCutFilters, toneFilters, tankDelays, true };
+    }
 
     template <typename Visit>
     void forEachBlock (Visit&& visit)
@@ -106,4 +130,10 @@ private:
     OnePoleV2 toneFilters[numStages];
     OnePoleV2 lowCutFilters[numStages];
     int tapOffsets[numTaps] {};
+
+    // Scratch of a run: the input chain's lanes (in the shared form chain A
+    // and chain B) and the output sums of each lane or tap set.
+    BandTankRuns runs;
+    alignas (32) double chainLanes[2][BandTankRuns::maxRun] {};
+    alignas (32) double wetLanes[2][BandTankRuns::maxRun] {};
 };

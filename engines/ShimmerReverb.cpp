@@ -20,6 +20,7 @@ void ShimmerReverb::setLengths (float b)
         tankAllpasses[k].setLength (scaledLength (b, tankAllpassLengths[k]));
         tankDelays[k].setLength (scaledLength (b, tankDelayLengths[k]));
     }
+    runs.setLimits (tankBlocks(), 0);
 }
 
 void ShimmerReverb::prepareFixedSettings()
@@ -74,8 +75,31 @@ inline void ShimmerReverb::tank (V f, double d, double t, const float (&m)[numSt
 }
 
 //==============================================================================
+// Each block goes by runs where the rate allows, else sample by sample.
+
 // One tank fed with the mid signal, read by both tap sets.
 void ShimmerReverb::runShared (float* left, float* right, int n, double d) noexcept
+{
+    runs.split (n, [&] (int start, int len) { sharedRun (left + start, right + start, len, d); },
+                [&] (int start, int len) { sharedSamples (left + start, right + start, len, d); });
+}
+
+// Mono, or one network per channel; both read the first tap set.
+template <typename V>
+void ShimmerReverb::runSeparate (float* left, float* right, int n, double d) noexcept
+{
+    V p = SampleLaneIO::load<V> (feedback, feedback + 1, 0);
+    const auto at = [right] (int start) { return right != nullptr ? right + start : nullptr; };
+    runs.split (n, [&] (int start, int len) { separateRun<V> (left + start, at (start), len, d, p); },
+                [&] (int start, int len) { separateSamples<V> (left + start, at (start), len, d, p); });
+    SampleLaneIO::store (p, feedback, feedback + 1, 0);
+}
+
+// The stereo and mono cores of the frame run these.
+template void ShimmerReverb::runSeparate<SamplePair> (float*, float*, int, double) noexcept;
+template void ShimmerReverb::runSeparate<double> (float*, float*, int, double) noexcept;
+
+void ShimmerReverb::sharedSamples (float* left, float* right, int n, double d) noexcept
 {
     float m[numStages];
     for (int i = 0; i < n; ++i)
@@ -94,12 +118,10 @@ void ShimmerReverb::runShared (float* left, float* right, int n, double d) noexc
     }
 }
 
-// Mono, or one network per channel; both read the first tap set.
 template <typename V>
-void ShimmerReverb::runSeparate (float* left, float* right, int n, double d) noexcept
+void ShimmerReverb::separateSamples (float* left, float* right, int n, double d, V& p) noexcept
 {
     float m[numStages];
-    V p = SampleLaneIO::load<V> (feedback, feedback + 1, 0);
     for (int i = 0; i < n; ++i)
     {
         const double t = nextTone();
@@ -110,9 +132,4 @@ void ShimmerReverb::runSeparate (float* left, float* right, int n, double d) noe
         const V wet = outputScale * weightedTaps<V> (tankDelays, tapOffsets, tapWeights);
         SampleLaneIO::store (SampleLanes::mixLevels (wetVolume, dryVolume, wet, x), left, right, i);
     }
-    SampleLaneIO::store (p, feedback, feedback + 1, 0);
 }
-
-// The stereo and mono cores of the frame run these.
-template void ShimmerReverb::runSeparate<SamplePair> (float*, float*, int, double) noexcept;
-template void ShimmerReverb::runSeparate<double> (float*, float*, int, double) noexcept;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BandTankRuns.h"
 #include "TankEngine.h"
 #include "../dsp/DelayLineS.h"
 #include "../dsp/DelayingAllpassFilterS.h"
@@ -43,6 +44,16 @@ public:
     static constexpr float shiftDelaySeconds = 0.075f;
     static constexpr float shiftFeedback = 0.25f;
 
+    /** Runs the diffusers and the tank one sample at a time, the plain order
+        the run-by-run forms must match bit for bit; for tests. */
+    void setPerSampleTank (bool shouldUse) noexcept { runs.setPerSample (shouldUse); }
+
+    /** The longest run the tank takes stage by stage at this rate (0: it runs per sample). */
+    int getRunLength() const noexcept { return runs.getRunLength(); }
+
+    /** Whether the runs may go four samples at a time (where the processor has the kernels). */
+    bool hasWideRuns() const noexcept { return runs.hasWideRuns(); }
+
     // Read-outs of the rate setup, for tests.
     const DelayingAllpassFilterS& getDiffuser (int i) const noexcept { return diffusers[i]; }
     const ModDelayingAllpassFilterS& getModAllpass (int i) const noexcept { return modAllpasses[i]; }
@@ -78,6 +89,21 @@ private:
     template <typename V>
     void runSeparate (float* left, float* right, int n, double d) noexcept;
 
+    // The per-sample forms, and the run-by-run ones (ShimmerReverbRuns.cpp)
+    // for len <= the run length.
+    void sharedSamples (float* left, float* right, int n, double d) noexcept;
+    template <typename V>
+    void separateSamples (float* left, float* right, int n, double d, V& p) noexcept;
+    void sharedRun (float* left, float* right, int len, double d) noexcept;
+    template <typename V>
+    void separateRun (float* left, float* right, int len, double d, V& p) noexcept;
+    template <int lanes>
+    void tankRun (int len, double d, double (&p)[2]) noexcept;
+    BandTankRuns::Tank tankBlocks() noexcept
+    {
+        return { modAllpasses, tankAllpasses, lowCutFilters, toneFilters, tankDelays, false };
+    }
+
     // Per-sample steps; V is a double (one channel) or a SamplePair (two).
     template <typename V>
     V input (V x) noexcept;
@@ -92,6 +118,12 @@ private:
     OnePoleV2 toneFilters[numStages];
     DopplerPitchShifter pitchShifter;
     int tapOffsets[2 * numStages] {}; // the left set, then the right set
+
+    // Scratch of a run: each lane's stage feed, and the output sums of each
+    // lane or tap set.
+    BandTankRuns runs;
+    alignas (32) double feedLanes[2][BandTankRuns::maxRun] {};
+    alignas (32) double wetLanes[2][BandTankRuns::maxRun] {};
 
     JUCE_DECLARE_NON_COPYABLE (ShimmerReverb)
 };

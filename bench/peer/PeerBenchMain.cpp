@@ -5,10 +5,13 @@
 #include <vector>
 
 // Realtime factors (seconds of audio per thread CPU second) of our engines,
-// hosted through the built VST3 module, beside the Dragonfly LV2 reverbs on
-// the same pink noise, one after another on one thread. Every contender runs
-// once per round, so load from other processes spreads over all of them; the
-// median round is what is compared.
+// hosted through the built VST3 module, beside LV2 reverbs a Linux user would
+// pick instead (Dragonfly's, zita-rev1, Calf Reverb, the guitarix shimmer) on
+// the same pink noise, one after another on one thread, each peer at its
+// default settings. Every contender runs once per round, so load from other
+// processes spreads over all of them; an engine is judged by the median over
+// rounds of its ratio to the fastest peer of its kind in that round, which
+// cancels load that lasts a round.
 
 namespace
 {
@@ -45,16 +48,53 @@ namespace
         std::unique_ptr<juce::AudioPluginInstance> plugin;
         std::vector<double> factors;
 
-        double median() const
-        {
-            auto sorted = factors;
-            std::sort (sorted.begin(), sorted.end());
-            const auto n = sorted.size();
-            return n % 2 == 1 ? sorted[n / 2] : 0.5 * (sorted[n / 2 - 1] + sorted[n / 2]);
-        }
+        double median() const;
 
         double best() const { return *std::max_element (factors.begin(), factors.end()); }
     };
+
+    double medianOf (std::vector<double> values)
+    {
+        std::sort (values.begin(), values.end());
+        const auto n = values.size();
+        return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+    }
+
+    double Contender::median() const { return medianOf (factors); }
+
+    /** The LV2 peers, each with the package that installs it (scripts/setup-bench). */
+    struct Peer
+    {
+        const char* name;
+        const char* package;
+    };
+
+    const Peer peers[] = {
+        { "Dragonfly Room Reverb", "dragonfly-reverb-lv2" },
+        { "Dragonfly Hall Reverb", "dragonfly-reverb-lv2" },
+        { "Dragonfly Plate Reverb", "dragonfly-reverb-lv2" },
+        { "GxZita_rev1-Stereo", "guitarix-lv2" },
+        { "Calf Reverb", "calf-plugins" },
+        { "Gxshimmizita", "guitarix-lv2" },
+    };
+
+    /** Which peers each of our engines is compared with (the spring has none). */
+    struct Kind
+    {
+        const char* engine;
+        std::vector<juce::String> peerNames;
+    };
+
+    const std::vector<Kind>& kinds()
+    {
+        static const std::vector<Kind> table {
+            { "room", { "Dragonfly Room Reverb", "GxZita_rev1-Stereo", "Calf Reverb" } },
+            { "hall", { "Dragonfly Hall Reverb", "GxZita_rev1-Stereo", "Calf Reverb" } },
+            { "plate", { "Dragonfly Plate Reverb" } },
+            { "shimmer", { "Gxshimmizita" } },
+        };
+        return table;
+    }
 
     juce::AudioBuffer<float> makeInput (const Options& options)
     {
@@ -92,14 +132,13 @@ namespace
         }
 
         juce::LV2PluginFormat lv2;
-        for (const char* type : { "Room", "Hall", "Plate" })
+        for (const auto& peer : peers)
         {
-            const auto name = "Dragonfly " + juce::String (type) + " Reverb";
             juce::String error;
-            if (auto plugin = PeerHost::loadLv2 (lv2, name, options.fs, options.blockSize, error))
-                contenders.push_back ({ name, std::move (plugin), {} });
+            if (auto plugin = PeerHost::loadLv2 (lv2, peer.name, options.fs, options.blockSize, error))
+                contenders.push_back ({ peer.name, std::move (plugin), {} });
             else
-                report (name + " (install dragonfly-reverb-lv2)", error);
+                report (juce::String (peer.name) + " (install " + peer.package + ", or run scripts/setup-bench)", error);
         }
         return complete;
     }
@@ -152,12 +191,30 @@ int main (int argc, char** argv)
         std::cout << c.label.paddedRight (' ', 26) << juce::String (c.median(), 1).paddedLeft (' ', 12)
                   << juce::String (c.best(), 1).paddedLeft (' ', 12) << "\n";
 
-    std::cout << "ratio ours / peer (medians):\n";
-    for (const char* type : { "Room", "Hall", "Plate" })
+    // Per round: our factor over each peer's, and over the fastest peer of the kind.
+    std::cout << "ratio ours / peer, median over rounds of the per-round ratio:\n";
+    for (const auto& kind : kinds())
     {
-        const auto& ours = find (contenders, "Solmira " + juce::String (type).toLowerCase());
-        const auto& peer = find (contenders, "Dragonfly " + juce::String (type) + " Reverb");
-        std::cout << "  " << (ours.label + " / " + peer.label).paddedRight (' ', 46) << juce::String (ours.median() / peer.median(), 2) << "\n";
+        const auto& ours = find (contenders, "Solmira " + juce::String (kind.engine));
+        std::vector<double> toFastest;
+        for (int round = 0; round < options.repeats; ++round)
+        {
+            double fastest = 0.0;
+            for (const auto& name : kind.peerNames)
+                fastest = std::max (fastest, find (contenders, name).factors[(size_t) round]);
+            toFastest.push_back (ours.factors[(size_t) round] / fastest);
+        }
+
+        for (const auto& name : kind.peerNames)
+        {
+            const auto& peer = find (contenders, name);
+            std::vector<double> ratios;
+            for (int round = 0; round < options.repeats; ++round)
+                ratios.push_back (ours.factors[(size_t) round] / peer.factors[(size_t) round]);
+            std::cout << "  " << (ours.label + " / " + peer.label).paddedRight (' ', 46) << juce::String (medianOf (ratios), 2) << "\n";
+        }
+        if (kind.peerNames.size() > 1)
+            std::cout << "  " << (ours.label + " / fastest of these").paddedRight (' ', 46) << juce::String (medianOf (toFastest), 2) << "\n";
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "dsp/DopplerPitchShifter.h"
 #include "support/ToneMeasure.h"
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <vector>
@@ -258,4 +259,53 @@ TEST (DopplerPitchShifter, ShorterMemoryRestartsAWritePositionBeyondIt)
     }
     p.setSampleRate (192000.0f);
     EXPECT_EQ (p.getWriteIndex(), 5);
+}
+
+// The window weights come from a table of one tap cycle, filled as the taps
+// first pass; each must be the very sine of the tap's position at every step,
+// over several cycles (the second tap joins the table at its first jump), for
+// falling and rising taps, after a change of rate or pitch, and where the
+// cycle is longer than the table.
+TEST (DopplerPitchShifter, WindowWeightsAreTheSineOfEachTapPosition)
+{
+    struct Case
+    {
+        float fs, semitones, fineTune;
+        bool table;
+    };
+    const Case cases[] = {
+        { 48000.0f, 12.0f, 0.5f, true },  { 44100.0f, 12.0f, 0.5f, true }, { 96000.0f, 24.0f, 0.5f, true },
+        { 48000.0f, -12.0f, 0.5f, true }, { 48000.0f, 1.0f, 0.5f, true }, { 48000.0f, 0.0f, 0.52f, true },
+        { 48000.0f, 0.0f, 0.5f, false },
+    };
+
+    DopplerPitchShifter p; // one shifter throughout: each case changes its rate and pitch
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.fs << " Hz, " << c.semitones << " semitones, fine " << c.fineTune);
+        prepare (p, c.fs, c.semitones, c.fineTune, 0.25f, 0.075f);
+        EXPECT_EQ (p.getWeightTableFill(), 0); // a preparation computes no weights
+
+        const double cycle = p.getSpeed() != 0.0 ? p.getWindow() / std::abs (p.getSpeed()) : 0.0;
+        const int steps = std::min (200000, (int) (3.0 * cycle) + 20000);
+        int mismatches = 0;
+        double x = 0.0;
+        for (int i = 0; i < steps; ++i)
+        {
+            for (int tap = 0; tap < 2; ++tap)
+            {
+                const double position = tap == 0 ? p.getTapPosition1() : p.getTapPosition2();
+                if (p.getTapWeight (tap) != std::sin (pi * position / p.getWindow()))
+                    ++mismatches;
+            }
+            x = std::sin (0.01 * i);
+            p.processMonoSample (x);
+        }
+        EXPECT_EQ (mismatches, 0);
+        EXPECT_EQ (p.getWeightTableFill() > 0, c.table);
+        if (c.table && cycle < p.getBufferLength())
+        {
+            EXPECT_EQ (p.getWeightTableFill(), (int) std::ceil (cycle - 1.0e-6)) << "one whole cycle";
+        }
+    }
 }
