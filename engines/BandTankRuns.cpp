@@ -1,9 +1,9 @@
 #include "BandTankRuns.h"
 #include "../dsp/RoomRunKernels.h"
 #include "../dsp/RoomRunKernelsAvx.h"
-#include "../dsp/TankRunCalls.h"
+#include "../dsp/TankRunRing.h"
 
-using namespace TankRunCalls;
+using namespace TankRunRing;
 
 namespace
 {
@@ -278,5 +278,16 @@ void BandTankRuns::writeDelayRun (DelayLineS& line, const double* const* inputs,
 
 void BandTankRuns::allpassRun (DelayingAllpassFilterS& filter, double* const* lanesData, int lanes, int len) noexcept
 {
-    TankRunCalls::allpassRun (avx(), filter, lanesData, lanes, len);
+    if (len <= 0)
+        return;
+    if (lanes == 2)
+    {
+        double* const x[2] { lanesData[0], lanesData[1] };
+        TankRunRing::allpassRun<2> (filter, x, len, avx());
+    }
+    else
+    {
+        double* const x[1] { lanesData[0] };
+        TankRunRing::allpassRun<1> (filter, x, len, avx());
+    }
 }
