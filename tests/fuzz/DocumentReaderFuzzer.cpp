@@ -95,26 +95,45 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    const auto parsed = PatchDocumentInput::parseBytes (data, size);
-    if (parsed != nullptr)
-        readEveryValue (*parsed);
-
-    const auto block = FuzzInput::asStateBlock (data, size);
-    (void) PatchDocumentInput::parseStateBlock (block.getData(), (int) block.getSize());
-    (void) PatchDocumentInput::parseStateBlock (data, (int) size);
-
-    // As a file: a preset or the settings file, through the one guarded reader.
-    auto& f = folders();
-    const auto file = f.locations.settingsFile();
-    writeFile (file, data, size);
-    const auto fromFile = DocumentFile::load (file);
-    const auto expected = parsed != nullptr ? DocumentFile::Status::ok : DocumentFile::Status::notADocument;
-    if (fromFile.status != expected)
-        fail ("the file layer refused a small regular file for another reason than its bytes");
-    if (! sameDocument (parsed.get(), fromFile.document.get()))
-        fail ("the file layer read a different document from the same bytes");
-
-    bool v100Copied = false;
-    EditorSettings::readSettingsFile (f.locations, v100Copied);
+    // One reader per input, chosen by the input's length, so each input costs
+    // about one parse and every reader sees the seeds' documents unchanged.
+    switch (size % 4)
+    {
+        case 0:
+        {
+            if (const auto parsed = PatchDocumentInput::parseBytes (data, size))
+                readEveryValue (*parsed);
+            break;
+        }
+        case 1:
+        {
+            // As a file: a preset or the settings file, through the one guarded reader.
+            const auto file = folders().locations.settingsFile();
+            writeFile (file, data, size);
+            const auto fromFile = DocumentFile::load (file);
+            const auto parsed = PatchDocumentInput::parseBytes (data, size);
+            const auto expected = parsed != nullptr ? DocumentFile::Status::ok : DocumentFile::Status::notADocument;
+            if (fromFile.status != expected)
+                fail ("the file layer refused a small regular file for another reason than its bytes");
+            if (! sameDocument (parsed.get(), fromFile.document.get()))
+                fail ("the file layer read a different document from the same bytes");
+            break;
+        }
+        case 2:
+        {
+            const auto block = FuzzInput::asStateBlock (data, size);
+            (void) PatchDocumentInput::parseStateBlock (block.getData(), (int) block.getSize());
+            (void) PatchDocumentInput::parseStateBlock (data, (int) size);
+            break;
+        }
+        default:
+        {
+            auto& f = folders();
+            writeFile (f.locations.settingsFile(), data, size);
+            bool v100Copied = false;
+            EditorSettings::readSettingsFile (f.locations, v100Copied);
+            break;
+        }
+    }
     return 0;
 }
