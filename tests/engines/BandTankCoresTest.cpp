@@ -1,7 +1,7 @@
 #include "dsp/CpuFeatures.h"
 #include "engines/RoomReverb.h"
 #include "engines/ShimmerReverb.h"
-#include "CoreForms.h"
+#include "TankCoresFixtures.h"
 #include "support/EngineTestSupport.h"
 #include <gtest/gtest.h>
 #include <memory>
@@ -14,7 +14,7 @@ using namespace EngineTestSupport;
 
 namespace
 {
-using namespace CoreForms;
+using namespace TankCoresFixtures;
 
 /** The tank's blocks report the same last step and positions. */
 template <typename Engine>

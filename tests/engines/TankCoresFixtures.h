@@ -31,8 +31,9 @@ namespace TankCoresFixtures
 
     /** Renders noise through a prepared engine in blocks of changing length
         (including 1, one past a run and a prime), with Reverb and Tone automated
-        between blocks; both channels one after the other. */
-    inline std::vector<float> render (ReverbEngineBase& e, float fs, const Form& form)
+        between blocks; both channels one after the other, the noise seeded
+        with seed (left) and seed + 1 (right). */
+    inline std::vector<float> render (ReverbEngineBase& e, float fs, const Form& form, uint32_t seed = 21u)
     {
         using namespace EngineTestSupport;
         Settings s;
@@ -42,7 +43,7 @@ namespace TankCoresFixtures
         prepare (e, fs, 512, s);
 
         const int length = std::max ((int) (fs * 0.25f), 4000);
-        auto left = noise (length, 21u, 0.7f), right = noise (length, 22u, 0.7f);
+        auto left = noise (length, seed, 0.7f), right = noise (length, seed + 1, 0.7f);
         static constexpr int blockSizes[] = { 512, 37, 1, 200, 129, 64, 65 };
         int block = 0;
         for (int pos = 0; pos < length; ++block)
