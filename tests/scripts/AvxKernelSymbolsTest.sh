@@ -13,8 +13,10 @@ for library in "$@"; do
     [ -n "$listing" ] || continue
     checked=$((checked + 1))
     # Weak (W, V, w, v) and unique (u) symbols, except the compiler's pointer
-    # to the exception personality routine, which is the same in every file.
-    shared="$(echo "$listing" | awk '$(NF - 1) ~ /^[WVwvu]$/ && $NF !~ /^DW\.ref\./' || true)"
+    # to the exception personality routine and type information (_ZTI, _ZTS,
+    # which clang's sanitizer checks of function types emit): data, the same
+    # in every file.
+    shared="$(echo "$listing" | awk '$(NF - 1) ~ /^[WVwvu]$/ && $NF !~ /^DW\.ref\./ && $NF !~ /^_ZT[IS]/' || true)"
     if [ -n "$shared" ]; then
         echo "AVX kernel files define symbols other files may share:" >&2
         echo "$shared" | c++filt >&2
