@@ -50,8 +50,11 @@ void ConcertHallReverb::runFilters (int len, const double (&loopFeedback)[2]) no
         Pair b0[3], a1[3], state[3];
         for (int f = 0; f < 3; ++f)
         {
-            const auto& first = filters[0][f]->getCoefficients();
-            const auto& second = filters[1][f]->getCoefficients();
+            // Copies, each filter's set read once: with two lanes of one
+            // filter, a second read could move on to a set published
+            // meanwhile while the first reference is still being read.
+            const auto first = filters[0][f]->getCoefficients();
+            const auto second = filters[1][f] == filters[0][f] ? first : filters[1][f]->getCoefficients();
             b0[f] = Pair (first.b0, second.b0);
             a1[f] = Pair (first.a1, second.a1);
             state[f] = Pair (filters[0][f]->stateOf (c0), filters[1][f]->stateOf (c1));
