@@ -133,7 +133,7 @@ void SpringReverb::sizeMemories()
     int farthestTap = 0;
     for (int i = 0; i < numLoops; ++i)
         farthestTap = std::max ({ farthestTap, loopLength[i], secondTap[i] });
-    const int ringSize = juce::nextPowerOfTwo (farthestTap + maxChunk + 1);
+    const int ringSize = juce::nextPowerOfTwo (farthestTap + SpringReverbChunkedCore::maxChunk + 1);
     if (ringSize != ringMask + 1)
     {
         ringStorage.assign (2 * (size_t) ringSize, 0.0);
@@ -146,7 +146,7 @@ void SpringReverb::sizeMemories()
     // The LFOs are unipolar: modulation inputs stay within [0, 1].
     for (auto& line : loopDelay)
     {
-        const int size = (int) std::ceil (line.getFarthestReach (1.0f)) + maxChunk + 1;
+        const int size = (int) std::ceil (line.getFarthestReach (1.0f)) + SpringReverbChunkedCore::maxChunk + 1;
         if (juce::nextPowerOfTwo (size) != line.getMemorySize())
             line.setMemorySize (size);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ReverbEngineBase.h"
+#include "engines/SpringReverbChunkedCore.h"
 #include "../dsp/BiquadFilter.h"
 #include "../dsp/ChirpDelayLine.h"
 #include "../dsp/ChirpDownSampleFilter.h"
@@ -34,9 +35,10 @@
 
     Two cores compute the same samples: the per-sample core
     (SpringReverbCores.cpp) is the reference, a direct sample-by-sample
-    statement of the signal path; the chunked core (SpringReverbChunkedCore.cpp)
-    is the fast path that normally runs, and must match the reference bit for
-    bit (setPerSampleCore selects the reference, for tests). */
+    statement of the signal path; the chunked core (SpringReverbChunkedCore,
+    which the engine owns) is the fast path that normally runs, and must match
+    the reference bit for bit (setPerSampleCore selects the reference, for
+    tests). */
 class SpringReverb final : public ReverbEngineBase
 {
 public:
@@ -125,22 +127,8 @@ private:
     void processCoreStereoHighRate (float* left, float* right, int n) noexcept;
     void processCoreMonoHighRate (float* samples, int n) noexcept;
 
-    /** What a core reads once per block: each lane's ring delays and signed
-        feedbacks (the StereoOn form reads one spring per channel at its second
-        tap and negates the other's feedback) and the decimation factors. */
-    struct alignas (16) BlockSettings // the chunked core reads its lanes as pairs
-    {
-        int lowTap[4];
-        double lowFeedback[4];
-        int highTap[4];
-        double highFeedback[4];
-        double lowGain;
-        int lowLast;
-        double highGain;
-        int highMask;
-    };
-
-    BlockSettings blockSettings (bool stereoForm) const noexcept;
+    /** Each lane's taps and feedbacks for this block, in the StereoOn form or not. */
+    SpringBlockSettings blockSettings (bool stereoForm) const noexcept;
 
     // How the loops mix (single-precision constants, as the cores take them).
     static constexpr double highShare = (double) 0.05f;  // high loop into its low loop
@@ -156,7 +144,7 @@ private:
     // (A and B per channel) each block works on; twoTimes selects the
     // doubled-rate chirp section.
     template <typename Wiring, bool twoTimes>
-    void core (float* const* buffers, int n, const BlockSettings& s) noexcept;
+    void core (float* const* buffers, int n, const SpringBlockSettings& s) noexcept;
     template <typename Wiring>
     void lowChirpSection (double* v, double gain, int last) noexcept;
     template <typename Wiring>
@@ -164,82 +152,9 @@ private:
     template <typename Wiring>
     void highBandSection (double* g, double gain, int mask) noexcept;
 
-    // The chunked form of the same arithmetic (SpringReverbChunkedCore.cpp): a
-    // run of samples goes through one stage after the other, so the decimated
-    // chirps see several firings at once and run them as overlapping chains
-    // (ChirpCascade's blocks). The loops' delay lines are read for the whole
-    // run before its values are stored, which keeps every sample exact while
-    // the run is no longer than chunkLimit(); where that leaves no room (loops
-    // longer than the memories), the per-sample core runs instead.
-    int chunkLimit (const BlockSettings& s) const noexcept;
-    template <bool stereo, bool twoTimes>
-    void chunkedCore (float* const* buffers, int n, const BlockSettings& s, int chunkLength) noexcept;
-    template <bool stereo, bool twoTimes>
-    void runChunk (float* const* buffers, int start, int length, const BlockSettings& s) noexcept;
-
-    /** A decimated chirp's schedule over a run: its firings (every `every`
-        chirp samples from `first`, `count` of them). */
-    struct Firings
-    {
-        int first, count, every;
-    };
-    struct FiringTrack;
-
-    // One sample's part of each pass of a run.
-    template <bool stereo>
-    void highLoopInput (float* const* buffers, int start, int i, const BlockSettings& s, Firings& firings) noexcept;
-    template <bool stereo>
-    void highLoopOutput (int i, const BlockSettings& s, FiringTrack& firings) noexcept;
-    template <bool stereo, bool twoTimes>
-    void lowLoopInput (int i, const BlockSettings& s, Firings& firings) noexcept;
-    template <bool stereo, bool twoTimes>
-    void lowLoopOutput (int i, const BlockSettings& s, FiringTrack& firings) noexcept;
-    template <bool stereo, bool twoTimes>
-    void wetAndDry (float* const* buffers, int start, int i) noexcept;
-
-    static constexpr int maxChunk = 128;
-
-    /** One chunk's values per sample. A sample's lanes are in pair order:
-        stereo A L, A R, B L, B R; mono A, B (then two unused). */
-    struct Chunk
-    {
-        using Lanes = double[4];
-
-        /** Rows a band filter reads and writes over a run, with room in front
-            for its past: up to ten rows, or six taken every second row; and
-            one row after it, since the two-times output lowpass, which takes
-            every second row from row 1, hands its past back from one row
-            past the run's end. */
-        template <int rowsPerSample, int width = 4>
-        struct Column
-        {
-            static constexpr int past = 12;
-            alignas (16) double rows[past + rowsPerSample * maxChunk + 1][width];
-
-            double* at (int row) noexcept { return rows[past + row]; }
-        };
-
-        float lfoA[maxChunk], lfoB[maxChunk];
-        double dry[2][maxChunk];
-        int ringPosition[maxChunk];
-        alignas (16) Lanes lowState[maxChunk + 1];  // each low loop's feedback value entering a sample: [0] before the chunk
-        alignas (16) Lanes highState[maxChunk + 1]; // each high loop's, likewise
-        alignas (16) Lanes highValue[maxChunk + 1]; // highLoopValue after each sample: [0] before the chunk
-        alignas (16) Lanes upperBand[maxChunk];     // a high loop above 10 kHz, after the band's delay
-        Column<1> highInput;           // a high loop after its highpass, into both halves of the band split
-        Column<1> highBand;            // below 10 kHz, through the chirp (kept where it fired)
-        Column<1> upperHalf;           // above 10 kHz, after the split's first highpass
-        Column<1> upperSplit;          // and its second
-        Column<1> highOutput;          // the chirped band after the split's second lowpass
-        Column<1> lowInput;            // a low loop after its highpass
-        Column<1> resampled;           // the two-times path's input lowpass
-        Column<2> stuffed;             // at twice the rate, every second sample zero
-        Column<2> lowChirp;            // a low loop through its chirp (twice per sample on the two-times path)
-        Column<2> interpolated;        // the two-times path's output lowpass
-        Column<1> lowValue;            // a low loop's output
-        Column<1, 2> direct;           // per channel: the low loops through the resonances
-        Column<1, 2> heard;            // and the output lowpass
-    };
+    // The chunked core reads and writes the blocks and states below as the
+    // per-sample core does; its scratch is its own.
+    friend class SpringReverbChunkedCore;
 
     int loopLength[numLoops] {};
     int secondTap[numLoops] {};
@@ -276,7 +191,7 @@ private:
     bool highRate = false;
     LP4k2_6P resampleFilter[8];
     float noiseTable[noiseTableSize] {};
-    Chunk chunk;
+    SpringReverbChunkedCore chunkedCore;
     std::atomic<bool> perSampleCore { false };
     std::atomic<float> shelfGainSetting { 0.0f };   // dB, from setTone
     std::atomic<float> shelfGainRequested { 0.0f }; // dB, the setting when updateToneFilters asked

@@ -1,9 +1,7 @@
-#include "SpringReverb.h"
+#include "engines/SpringReverbChunkedCore.h"
+#include "engines/SpringReverb.h"
 #include <algorithm>
 #include <type_traits>
-
-// The chunked core: the per-sample core's arithmetic, stage by stage over a
-// run of samples (see SpringReverb.h).
 
 namespace
 {
@@ -180,27 +178,28 @@ namespace
 
 } // namespace
 
-int SpringReverb::chunkLimit (const BlockSettings& s) const noexcept
+int SpringReverbChunkedCore::chunkLimit (const SpringReverb& e, const SpringBlockSettings& s) noexcept
 {
     // The LFOs are unipolar: modulation inputs stay within [0, 1].
     int limit = maxChunk;
-    for (const auto& line : loopDelay)
+    for (const auto& line : e.loopDelay)
         limit = std::min (limit, line.getReadAheadLimit (1.0f));
 
     // A ring tap reads what was written that many samples before; the run writes
     // the ring ahead, so a tap must not reach back to a position the run rewrites.
     for (int j = 0; j < 4; ++j)
         for (int tap : { s.lowTap[j], s.highTap[j] })
-            limit = tap < 0 ? 0 : std::min (limit, ringMask + 1 - tap);
+            limit = tap < 0 ? 0 : std::min (limit, e.ringMask + 1 - tap);
     return limit;
 }
 
 template <bool stereo, bool twoTimes>
-void SpringReverb::chunkedCore (float* const* buffers, int n, const BlockSettings& b, int chunkLength) noexcept
+void SpringReverbChunkedCore::process (SpringReverb& e, float* const* buffers, int n, const SpringBlockSettings& b,
+                                       int chunkLength) noexcept
 {
     // The lanes' settings in pair order.
     using Lanes = PairLanes<stereo>;
-    BlockSettings s = b;
+    SpringBlockSettings s = b;
     for (int j = 0; j < Lanes::lanes; ++j)
     {
         const int q = Lanes::fromCoreLane (j);
@@ -211,17 +210,17 @@ void SpringReverb::chunkedCore (float* const* buffers, int n, const BlockSetting
     }
 
     for (int start = 0; start < n; start += chunkLength)
-        runChunk<stereo, twoTimes> (buffers, start, std::min (chunkLength, n - start), s);
+        runChunk<stereo, twoTimes> (e, buffers, start, std::min (chunkLength, n - start), s);
 }
 
-template void SpringReverb::chunkedCore<true, false> (float* const*, int, const BlockSettings&, int) noexcept;
-template void SpringReverb::chunkedCore<false, false> (float* const*, int, const BlockSettings&, int) noexcept;
-template void SpringReverb::chunkedCore<true, true> (float* const*, int, const BlockSettings&, int) noexcept;
-template void SpringReverb::chunkedCore<false, true> (float* const*, int, const BlockSettings&, int) noexcept;
+template void SpringReverbChunkedCore::process<true, false> (SpringReverb&, float* const*, int, const SpringBlockSettings&, int) noexcept;
+template void SpringReverbChunkedCore::process<false, false> (SpringReverb&, float* const*, int, const SpringBlockSettings&, int) noexcept;
+template void SpringReverbChunkedCore::process<true, true> (SpringReverb&, float* const*, int, const SpringBlockSettings&, int) noexcept;
+template void SpringReverbChunkedCore::process<false, true> (SpringReverb&, float* const*, int, const SpringBlockSettings&, int) noexcept;
 
 /** Where a decimated chirp fires over a run: on row i when i is the next
     firing, then `every` rows later. */
-struct SpringReverb::FiringTrack
+struct SpringReverbChunkedCore::FiringTrack
 {
     int next, every;
 
@@ -244,7 +243,8 @@ struct SpringReverb::FiringTrack
 // read their past from there, so a step does no bookkeeping of its own; their
 // state is handed over to the columns when a pass starts and back when it ends.
 template <bool stereo, bool twoTimes>
-void SpringReverb::runChunk (float* const* buffers, int start, int length, const BlockSettings& s) noexcept
+void SpringReverbChunkedCore::runChunk (SpringReverb& e, float* const* buffers, int start, int length,
+                                        const SpringBlockSettings& s) noexcept
 {
     using Lanes = PairLanes<stereo>;
     constexpr int lanes = Lanes::lanes;
@@ -253,124 +253,131 @@ void SpringReverb::runChunk (float* const* buffers, int start, int length, const
     for (int j = 0; j < lanes; ++j)
     {
         const int q = Lanes::fromCoreLane (j);
-        k.lowState[0][q] = loopState[j];
-        k.highState[0][q] = loopState[4 + j];
-        k.highValue[0][q] = highLoopValue[j];
+        k.lowState[0][q] = e.loopState[j];
+        k.highState[0][q] = e.loopState[4 + j];
+        k.highValue[0][q] = e.highLoopValue[j];
     }
 
-    Lanes::template enter<4> (crossLow[0], crossLow[2], k.highInput.at (0), k.highBand.at (0));
-    Lanes::template enter<4> (crossHigh[0], crossHigh[2], k.highInput.at (0), k.upperHalf.at (0));
-    Lanes::template enter<4> (crossHigh[1], crossHigh[3], k.upperHalf.at (0), k.upperSplit.at (0));
+    Lanes::template enter<4> (e.crossLow[0], e.crossLow[2], k.highInput.at (0), k.highBand.at (0));
+    Lanes::template enter<4> (e.crossHigh[0], e.crossHigh[2], k.highInput.at (0), k.upperHalf.at (0));
+    Lanes::template enter<4> (e.crossHigh[1], e.crossHigh[3], k.upperHalf.at (0), k.upperSplit.at (0));
     Firings high { length, 0, s.highMask + 1 };
     for (int i = 0; i < length; ++i)
-        highLoopInput<stereo> (buffers, start, i, s, high);
-    Lanes::template leave<4> (crossLow[0], crossLow[2], k.highInput.at (length), k.highBand.at (length));
-    Lanes::template leave<4> (crossHigh[0], crossHigh[2], k.highInput.at (length), k.upperHalf.at (length));
-    Lanes::template leave<4> (crossHigh[1], crossHigh[3], k.upperHalf.at (length), k.upperSplit.at (length));
+        highLoopInput<stereo> (e, buffers, start, i, s, high);
+    Lanes::template leave<4> (e.crossLow[0], e.crossLow[2], k.highInput.at (length), k.highBand.at (length));
+    Lanes::template leave<4> (e.crossHigh[0], e.crossHigh[2], k.highInput.at (length), k.upperHalf.at (length));
+    Lanes::template leave<4> (e.crossHigh[1], e.crossHigh[3], k.upperHalf.at (length), k.upperSplit.at (length));
     if (high.count > 0)
-        Lanes::chirps (highChirp, k.highBand.at (0), high.first, high.count, high.every);
+        Lanes::chirps (e.highChirp, k.highBand.at (0), high.first, high.count, high.every);
 
     constexpr int rate = twoTimes ? 2 : 1; // chirp samples per sample
-    Lanes::template enter<4> (crossLow[1], crossLow[3], k.highBand.at (0), k.highOutput.at (0));
+    Lanes::template enter<4> (e.crossLow[1], e.crossLow[3], k.highBand.at (0), k.highOutput.at (0));
     if constexpr (twoTimes)
     {
-        Lanes::template enter<4> (resampleFilter[0], resampleFilter[1], k.lowInput.at (0), k.resampled.at (0));
-        Lanes::template enter<4> (resampleFilter[4], resampleFilter[5], k.stuffed.at (0), k.lowChirp.at (0));
+        Lanes::template enter<4> (e.resampleFilter[0], e.resampleFilter[1], k.lowInput.at (0), k.resampled.at (0));
+        Lanes::template enter<4> (e.resampleFilter[4], e.resampleFilter[5], k.stuffed.at (0), k.lowChirp.at (0));
     }
     else
     {
-        Lanes::template enter<4> (lowPreFilter[0], lowPreFilter[1], k.lowInput.at (0), k.lowChirp.at (0));
+        Lanes::template enter<4> (e.lowPreFilter[0], e.lowPreFilter[1], k.lowInput.at (0), k.lowChirp.at (0));
     }
     Firings low { rate * length, 0, s.lowLast + 1 };
     FiringTrack highTrack { high.count > 0 ? high.first : length, high.every };
     for (int i = 0; i < length; ++i)
     {
-        highLoopOutput<stereo> (i, s, highTrack);
-        lowLoopInput<stereo, twoTimes> (i, s, low);
+        highLoopOutput<stereo> (e, i, s, highTrack);
+        lowLoopInput<stereo, twoTimes> (e, i, s, low);
     }
-    Lanes::template leave<4> (crossLow[1], crossLow[3], k.highBand.at (length), k.highOutput.at (length));
+    Lanes::template leave<4> (e.crossLow[1], e.crossLow[3], k.highBand.at (length), k.highOutput.at (length));
     if constexpr (twoTimes)
     {
-        Lanes::template leave<4> (resampleFilter[0], resampleFilter[1], k.lowInput.at (length), k.resampled.at (length));
-        Lanes::template leave<4> (resampleFilter[4], resampleFilter[5], k.stuffed.at (2 * length), k.lowChirp.at (2 * length));
+        Lanes::template leave<4> (e.resampleFilter[0], e.resampleFilter[1], k.lowInput.at (length), k.resampled.at (length));
+        Lanes::template leave<4> (e.resampleFilter[4], e.resampleFilter[5], k.stuffed.at (2 * length),
+                                  k.lowChirp.at (2 * length));
     }
     else
     {
-        Lanes::template leave<4> (lowPreFilter[0], lowPreFilter[1], k.lowInput.at (length), k.lowChirp.at (length));
+        Lanes::template leave<4> (e.lowPreFilter[0], e.lowPreFilter[1], k.lowInput.at (length), k.lowChirp.at (length));
     }
     if (low.count > 0)
-        Lanes::chirps (lowChirp, k.lowChirp.at (0), low.first, low.count, low.every);
+        Lanes::chirps (e.lowChirp, k.lowChirp.at (0), low.first, low.count, low.every);
 
     // On the two-times path the output lowpass takes every second row of the
     // interpolated column, whose rows before the run hold both filters' past.
     if constexpr (twoTimes)
     {
-        Lanes::template enter<4> (resampleFilter[6], resampleFilter[7], k.lowChirp.at (0), k.interpolated.at (0));
-        Lanes::template enter<8, 4> (resampleFilter[2], resampleFilter[3], k.interpolated.at (1), k.lowValue.at (0));
+        Lanes::template enter<4> (e.resampleFilter[6], e.resampleFilter[7], k.lowChirp.at (0), k.interpolated.at (0));
+        Lanes::template enter<8, 4> (e.resampleFilter[2], e.resampleFilter[3], k.interpolated.at (1), k.lowValue.at (0));
     }
     else
     {
-        Lanes::template enter<4> (lowPostFilter[0], lowPostFilter[1], k.lowChirp.at (0), k.lowValue.at (0));
+        Lanes::template enter<4> (e.lowPostFilter[0], e.lowPostFilter[1], k.lowChirp.at (0), k.lowValue.at (0));
     }
     using Channel = typename Lanes::ChannelValue;
-    outputLowpass.template writeHistory<Channel, 2> (k.direct.at (0), k.heard.at (0));
+    e.outputLowpass.template writeHistory<Channel, 2> (k.direct.at (0), k.heard.at (0));
     FiringTrack lowTrack { low.count > 0 ? low.first : rate * length, low.every };
     for (int i = 0; i < length; ++i)
     {
-        lowLoopOutput<stereo, twoTimes> (i, s, lowTrack);
-        wetAndDry<stereo, twoTimes> (buffers, start, i);
-        Lanes::storeDelays (loopDelay[aLow], loopDelay[bLow], length - i, k.lowValue.at (i));
-        Lanes::storeDelays (loopDelay[aHigh], loopDelay[bHigh], length - i, k.highValue[i + 1]);
+        lowLoopOutput<stereo, twoTimes> (e, i, s, lowTrack);
+        wetAndDry<stereo, twoTimes> (e, buffers, start, i);
+        Lanes::storeDelays (e.loopDelay[SpringReverb::aLow], e.loopDelay[SpringReverb::bLow], length - i,
+                            k.lowValue.at (i));
+        Lanes::storeDelays (e.loopDelay[SpringReverb::aHigh], e.loopDelay[SpringReverb::bHigh], length - i,
+                            k.highValue[i + 1]);
     }
     if constexpr (twoTimes)
     {
-        Lanes::template leave<4> (resampleFilter[6], resampleFilter[7], k.lowChirp.at (2 * length), k.interpolated.at (2 * length));
-        Lanes::template leave<8, 4> (resampleFilter[2], resampleFilter[3], k.interpolated.at (2 * length + 1), k.lowValue.at (length));
+        Lanes::template leave<4> (e.resampleFilter[6], e.resampleFilter[7], k.lowChirp.at (2 * length),
+                                  k.interpolated.at (2 * length));
+        Lanes::template leave<8, 4> (e.resampleFilter[2], e.resampleFilter[3], k.interpolated.at (2 * length + 1),
+                                     k.lowValue.at (length));
     }
     else
     {
-        Lanes::template leave<4> (lowPostFilter[0], lowPostFilter[1], k.lowChirp.at (length), k.lowValue.at (length));
+        Lanes::template leave<4> (e.lowPostFilter[0], e.lowPostFilter[1], k.lowChirp.at (length), k.lowValue.at (length));
     }
-    outputLowpass.template readHistory<Channel, 2> (k.direct.at (length), k.heard.at (length));
+    e.outputLowpass.template readHistory<Channel, 2> (k.direct.at (length), k.heard.at (length));
 
     for (int j = 0; j < lanes; ++j)
     {
         const int q = Lanes::fromCoreLane (j);
-        loopState[j] = k.lowState[length][q];
-        loopState[4 + j] = k.highState[length][q];
-        highLoopValue[j] = k.highValue[length][q];
+        e.loopState[j] = k.lowState[length][q];
+        e.loopState[4 + j] = k.highState[length][q];
+        e.highLoopValue[j] = k.highValue[length][q];
     }
 }
 
 template <bool stereo>
-void SpringReverb::highLoopInput (float* const* buffers, int start, int i, const BlockSettings& s, Firings& firings) noexcept
+void SpringReverbChunkedCore::highLoopInput (SpringReverb& e, float* const* buffers, int start, int i,
+                                             const SpringBlockSettings& s, Firings& firings) noexcept
 {
     using Lanes = PairLanes<stereo>;
     constexpr int channels = Lanes::channels;
     Chunk& k = chunk;
 
     // The input into the ring, and the LFOs.
-    k.lfoA[i] = sineLfo.nextSampleNoGlide();
-    k.lfoB[i] = cosineLfo.nextSampleNoGlide();
+    k.lfoA[i] = e.sineLfo.nextSampleNoGlide();
+    k.lfoB[i] = e.cosineLfo.nextSampleNoGlide();
 
     double h[channels];
     for (int c = 0; c < channels; ++c)
         k.dry[c][i] = h[c] = (double) buffers[c][start + i];
 
-    const int w = ringWriteIndex & ringMask;
-    Lanes::inputHighpass (inputHighpass, h);
+    const int w = e.ringWriteIndex & e.ringMask;
+    Lanes::inputHighpass (e.inputHighpass, h);
     for (int c = 0; c < channels; ++c)
-        inputRing[c][w] = -h[c];
+        e.inputRing[c][w] = -h[c];
     k.ringPosition[i] = w;
-    ringWriteIndex = w + 1;
+    e.ringWriteIndex = w + 1;
 
     // Every loop's feedback value for the next sample: the delays read far
     // enough back that this run's stores come after all of its reads.
     double* low = k.lowState[i + 1];
-    Lanes::readDelays (loopDelay[aLow], loopDelay[bLow], low, k.lfoA[i], k.lfoB[i]);
+    Lanes::readDelays (e.loopDelay[SpringReverb::aLow], e.loopDelay[SpringReverb::bLow], low, k.lfoA[i], k.lfoB[i]);
     for (int p = 0; p < Lanes::pairCount; ++p)
-        Lanes::put (low, p, toneShelf[p].processPair (Lanes::get (low, p)));
-    Lanes::readDelays (loopDelay[aHigh], loopDelay[bHigh], k.highState[i + 1], k.lfoA[i], k.lfoB[i]);
+        Lanes::put (low, p, e.toneShelf[p].processPair (Lanes::get (low, p)));
+    Lanes::readDelays (e.loopDelay[SpringReverb::aHigh], e.loopDelay[SpringReverb::bHigh], k.highState[i + 1], k.lfoA[i],
+                       k.lfoB[i]);
 
     // High loops, which do not depend on the low loops within a run: below
     // 10 kHz through the decimated high chirp; above it through the highpass
@@ -381,30 +388,31 @@ void SpringReverb::highLoopInput (float* const* buffers, int start, int i, const
     for (int p = 0; p < Lanes::pairCount; ++p)
     {
         const auto fed = Lanes::get (s.highFeedback, p) * Lanes::get (k.highState[i], p)
-                         + Lanes::ring (inputRing, w, s.highTap, ringMask, p);
-        Lanes::put (g, p, highLoopHighpass[p].processPairHighpass (fed));
+                         + Lanes::ring (e.inputRing, w, s.highTap, e.ringMask, p);
+        Lanes::put (g, p, e.highLoopHighpass[p].processPairHighpass (fed));
     }
 
-    Lanes::template step<4> (crossLow[0], crossLow[2], g, k.highBand.at (i));
-    Lanes::template step<4> (crossHigh[0], crossHigh[2], g, k.upperHalf.at (i));
-    Lanes::template step<4> (crossHigh[1], crossHigh[3], k.upperHalf.at (i), k.upperSplit.at (i));
+    Lanes::template step<4> (e.crossLow[0], e.crossLow[2], g, k.highBand.at (i));
+    Lanes::template step<4> (e.crossHigh[0], e.crossHigh[2], g, k.upperHalf.at (i));
+    Lanes::template step<4> (e.crossHigh[1], e.crossHigh[3], k.upperHalf.at (i), k.upperSplit.at (i));
     double* upper = k.upperBand[i];
     for (int p = 0; p < Lanes::pairCount; ++p)
         Lanes::put (upper, p, Lanes::get (k.upperSplit.at (i), p));
-    Lanes::bandDelays (highBandDelay, upper);
+    Lanes::bandDelays (e.highBandDelay, upper);
 
     // The chirp runs on one sample in mask + 1.
-    highDecimationCounter &= s.highMask;
-    if (highDecimationCounter == 0)
+    e.highDecimationCounter &= s.highMask;
+    if (e.highDecimationCounter == 0)
     {
         firings.first = std::min (firings.first, i);
         ++firings.count;
     }
-    ++highDecimationCounter;
+    ++e.highDecimationCounter;
 }
 
 template <bool stereo>
-void SpringReverb::highLoopOutput (int i, const BlockSettings& s, FiringTrack& firings) noexcept
+void SpringReverbChunkedCore::highLoopOutput (SpringReverb& e, int i, const SpringBlockSettings& s,
+                                              FiringTrack& firings) noexcept
 {
     using Lanes = PairLanes<stereo>;
     Chunk& k = chunk;
@@ -412,13 +420,13 @@ void SpringReverb::highLoopOutput (int i, const BlockSettings& s, FiringTrack& f
     double* g = k.highBand.at (i);
     Lanes::keep (g, firings.fires (i), s.highGain);
     double* band = k.highOutput.at (i);
-    Lanes::template step<4> (crossLow[1], crossLow[3], g, band);
+    Lanes::template step<4> (e.crossLow[1], e.crossLow[3], g, band);
     for (int p = 0; p < Lanes::pairCount; ++p)
         Lanes::put (k.highValue[i + 1], p, Lanes::get (band, p) + Lanes::get (k.upperBand[i], p));
 }
 
 template <bool stereo, bool twoTimes>
-void SpringReverb::lowLoopInput (int i, const BlockSettings& s, Firings& firings) noexcept
+void SpringReverbChunkedCore::lowLoopInput (SpringReverb& e, int i, const SpringBlockSettings& s, Firings& firings) noexcept
 {
     using Lanes = PairLanes<stereo>;
     Chunk& k = chunk;
@@ -428,16 +436,17 @@ void SpringReverb::lowLoopInput (int i, const BlockSettings& s, Firings& firings
     const int w = k.ringPosition[i];
     for (int p = 0; p < Lanes::pairCount; ++p)
     {
-        const auto fed = highShare * Lanes::get (k.highValue[i], p) + Lanes::ring (inputRing, w, s.lowTap, ringMask, p)
+        const auto fed = SpringReverb::highShare * Lanes::get (k.highValue[i], p)
+                         + Lanes::ring (e.inputRing, w, s.lowTap, e.ringMask, p)
                          + Lanes::get (s.lowFeedback, p) * Lanes::get (k.lowState[i], p);
-        Lanes::put (v, p, lowLoopHighpass[p].processPairHighpass (fed));
+        Lanes::put (v, p, e.lowLoopHighpass[p].processPairHighpass (fed));
     }
 
     if constexpr (twoTimes)
     {
         // Zero-stuffed to twice the rate (x 2 keeps the level).
         double* r = k.resampled.at (i);
-        Lanes::template step<4> (resampleFilter[0], resampleFilter[1], v, r);
+        Lanes::template step<4> (e.resampleFilter[0], e.resampleFilter[1], v, r);
         double* u0 = k.stuffed.at (2 * i);
         double* u1 = k.stuffed.at (2 * i + 1);
         for (int p = 0; p < Lanes::pairCount; ++p)
@@ -445,28 +454,29 @@ void SpringReverb::lowLoopInput (int i, const BlockSettings& s, Firings& firings
             Lanes::put (u0, p, Lanes::get (r, p) * 2.0);
             Lanes::put (u1, p, DoublePair::splat (0.0));
         }
-        Lanes::template step<4> (resampleFilter[4], resampleFilter[5], u0, k.lowChirp.at (2 * i));
-        Lanes::template step<4> (resampleFilter[4], resampleFilter[5], u1, k.lowChirp.at (2 * i + 1));
+        Lanes::template step<4> (e.resampleFilter[4], e.resampleFilter[5], u0, k.lowChirp.at (2 * i));
+        Lanes::template step<4> (e.resampleFilter[4], e.resampleFilter[5], u1, k.lowChirp.at (2 * i + 1));
     }
     else
     {
-        Lanes::template step<4> (lowPreFilter[0], lowPreFilter[1], v, k.lowChirp.at (i));
+        Lanes::template step<4> (e.lowPreFilter[0], e.lowPreFilter[1], v, k.lowChirp.at (i));
     }
 
     // The chirp runs on one chirp sample in q; scaling by q keeps the band's level.
     for (int sub = 0; sub < (twoTimes ? 2 : 1); ++sub)
     {
-        if (lowDecimationCounter == 0)
+        if (e.lowDecimationCounter == 0)
         {
             firings.first = std::min (firings.first, (twoTimes ? 2 : 1) * i + sub);
             ++firings.count;
         }
-        lowDecimationCounter = lowDecimationCounter < s.lowLast ? lowDecimationCounter + 1 : 0;
+        e.lowDecimationCounter = e.lowDecimationCounter < s.lowLast ? e.lowDecimationCounter + 1 : 0;
     }
 }
 
 template <bool stereo, bool twoTimes>
-void SpringReverb::lowLoopOutput (int i, const BlockSettings& s, FiringTrack& firings) noexcept
+void SpringReverbChunkedCore::lowLoopOutput (SpringReverb& e, int i, const SpringBlockSettings& s,
+                                             FiringTrack& firings) noexcept
 {
     using Lanes = PairLanes<stereo>;
     Chunk& k = chunk;
@@ -479,41 +489,41 @@ void SpringReverb::lowLoopOutput (int i, const BlockSettings& s, FiringTrack& fi
         double* u1 = k.lowChirp.at (2 * i + 1);
         Lanes::keep (u0, firings.fires (2 * i), s.lowGain);
         Lanes::keep (u1, firings.fires (2 * i + 1), s.lowGain);
-        Lanes::template step<4> (resampleFilter[6], resampleFilter[7], u0, k.interpolated.at (2 * i));
-        Lanes::template step<4> (resampleFilter[6], resampleFilter[7], u1, k.interpolated.at (2 * i + 1));
-        Lanes::template step<8, 4> (resampleFilter[2], resampleFilter[3], k.interpolated.at (2 * i + 1), v);
+        Lanes::template step<4> (e.resampleFilter[6], e.resampleFilter[7], u0, k.interpolated.at (2 * i));
+        Lanes::template step<4> (e.resampleFilter[6], e.resampleFilter[7], u1, k.interpolated.at (2 * i + 1));
+        Lanes::template step<8, 4> (e.resampleFilter[2], e.resampleFilter[3], k.interpolated.at (2 * i + 1), v);
     }
     else
     {
         double* u = k.lowChirp.at (i);
         Lanes::keep (u, firings.fires (i), s.lowGain);
-        Lanes::template step<4> (lowPostFilter[0], lowPostFilter[1], u, v);
+        Lanes::template step<4> (e.lowPostFilter[0], e.lowPostFilter[1], u, v);
     }
 }
 
 template <bool stereo, bool twoTimes>
-void SpringReverb::wetAndDry (float* const* buffers, int start, int i) noexcept
+void SpringReverbChunkedCore::wetAndDry (SpringReverb& e, float* const* buffers, int start, int i) noexcept
 {
     using Lanes = PairLanes<stereo>;
     using Channel = typename Lanes::ChannelValue;
     Chunk& k = chunk;
     const double* v = k.lowValue.at (i);
     const double* high = k.highValue[i + 1];
-    constexpr double scale = twoTimes ? twoTimesWetScale : wetScale;
+    constexpr double scale = twoTimes ? SpringReverb::twoTimesWetScale : SpringReverb::wetScale;
 
     // The low loops' chirp output is what is heard, through the spring's resonances.
     double* direct = k.direct.at (i);
     double* heard = k.heard.at (i);
     if constexpr (stereo)
     {
-        Lanes::put (direct, 0, springEq.processPair (Lanes::get (v, 0) + Lanes::get (v, 1)));
-        const auto h = outputLowpass.template stepRows<Channel, 2> (direct, heard);
+        Lanes::put (direct, 0, e.springEq.processPair (Lanes::get (v, 0) + Lanes::get (v, 1)));
+        const auto h = e.outputLowpass.template stepRows<Channel, 2> (direct, heard);
         Lanes::put (heard, 0, h);
 
-        auto wet = scale * (highOutput * (Lanes::get (high, 0) + Lanes::get (high, 1)) + h);
-        wet *= wetVolume.advance();
+        auto wet = scale * (SpringReverb::highOutput * (Lanes::get (high, 0) + Lanes::get (high, 1)) + h);
+        wet *= e.wetVolume.advance();
         auto dry = DoublePair::Pair (k.dry[0][i], k.dry[1][i]);
-        dry *= dryVolume.advance();
+        dry *= e.dryVolume.advance();
         const auto out = wet + dry;
         buffers[0][start + i] = (float) out[0];
         buffers[1][start + i] = (float) out[1];
@@ -521,13 +531,13 @@ void SpringReverb::wetAndDry (float* const* buffers, int start, int i) noexcept
     else
     {
         double d = v[0] + v[1];
-        springEq.processMonoSample (d);
+        e.springEq.processMonoSample (d);
         direct[0] = d;
-        const double h = outputLowpass.template stepRows<Channel, 2> (direct, heard);
+        const double h = e.outputLowpass.template stepRows<Channel, 2> (direct, heard);
         heard[0] = h;
 
-        const double wet = scale * (highOutput * (high[0] + high[1]) + h) * wetVolume.advance();
-        const double dry = k.dry[0][i] * dryVolume.advance();
+        const double wet = scale * (SpringReverb::highOutput * (high[0] + high[1]) + h) * e.wetVolume.advance();
+        const double dry = k.dry[0][i] * e.dryVolume.advance();
         buffers[0][start + i] = (float) (wet + dry);
     }
 }

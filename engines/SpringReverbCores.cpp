@@ -88,9 +88,9 @@ namespace
     };
 } // namespace
 
-SpringReverb::BlockSettings SpringReverb::blockSettings (bool stereoForm) const noexcept
+SpringBlockSettings SpringReverb::blockSettings (bool stereoForm) const noexcept
 {
-    BlockSettings s {};
+    SpringBlockSettings s {};
     for (int lane = 0; lane < 4; ++lane)
     {
         const int spring = lane & 1; // 0 = A, 1 = B
@@ -157,10 +157,11 @@ template <typename Wiring, bool twoTimes>
 void SpringReverb::runBlock (float* const* buffers, int n) noexcept
 {
     constexpr bool stereo = Wiring::channels == 2;
-    const BlockSettings s = blockSettings (stereo && stereoOn.load (std::memory_order_relaxed));
-    const int chunkLength = perSampleCore.load (std::memory_order_relaxed) ? 0 : chunkLimit (s);
+    const SpringBlockSettings s = blockSettings (stereo && stereoOn.load (std::memory_order_relaxed));
+    const bool chunked = ! perSampleCore.load (std::memory_order_relaxed);
+    const int chunkLength = chunked ? SpringReverbChunkedCore::chunkLimit (*this, s) : 0;
     if (chunkLength > 0)
-        chunkedCore<stereo, twoTimes> (buffers, n, s, chunkLength);
+        chunkedCore.process<stereo, twoTimes> (*this, buffers, n, s, chunkLength);
     else
         core<Wiring, twoTimes> (buffers, n, s);
 }
@@ -239,7 +240,7 @@ void SpringReverb::highBandSection (double* g, double gain, int mask) noexcept
 }
 
 template <typename Wiring, bool twoTimes>
-void SpringReverb::core (float* const* buffers, int n, const BlockSettings& s) noexcept
+void SpringReverb::core (float* const* buffers, int n, const SpringBlockSettings& s) noexcept
 {
     constexpr int lanes = Wiring::lanes;
     constexpr int channels = Wiring::channels;
