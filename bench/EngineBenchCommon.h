@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PinkNoise.h"
+#include "engines/ParameterTable.h"
 #include "engines/ReverbEngineBase.h"
 #include <benchmark/benchmark.h>
 #include <algorithm>
@@ -93,12 +94,13 @@ namespace EngineBench
         engine->setSampleRate (fs);
         engine->setMaxBlockSize (blockSize, true);
         engine->resetAndInit();
-        engine->setParameter (0, 1.0f);
-        engine->setParameter (1, mode == stereoOn ? 1.0f : 0.0f);
-        engine->setParameter (2, 0.7f);
-        engine->setParameter (3, 0.5f);
-        engine->setParameter (5, 0.5f);
-        engine->setParameter (4, 0.5f);
+        namespace P = ParameterTable;
+        engine->setParameter (P::onBypassSlot, 1.0f);
+        engine->setParameter (P::stereoOnSlot, mode == stereoOn ? 1.0f : 0.0f);
+        engine->setParameter (P::reverbSlot, 0.7f);
+        engine->setParameter (P::toneSlot, 0.5f);
+        engine->setParameter (P::wetLevelSlot, 0.5f);
+        engine->setParameter (P::dryLevelSlot, 0.5f);
         engine->prepareForPlay();
 
         runBlocks (state, (double) fs, mode == mono, [&engine] (float* l, float* r, int n)

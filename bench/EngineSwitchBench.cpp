@@ -39,7 +39,7 @@ namespace
 
     void setType (Processor& p, int type)
     {
-        p.getParameters()[Processor::reverbTypeIndex]->setValueNotifyingHost ((float) type / 4.0f);
+        p.getParameters()[Processor::reverbTypeIndex]->setValueNotifyingHost (ParameterTable::normalisedReverbType (type));
     }
 
     /** Runs one block of input, returns its time in seconds; output checked finite and not silent. */

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../engines/ParameterTable.h"
 #include <juce_graphics/juce_graphics.h>
 
 /** Where the editor places its widgets (x, y, width, height inside the fixed
@@ -26,6 +27,5 @@ namespace EditorLayout
     inline const juce::Rectangle<int> aboutHotSpot { 15, 379, 109, 58 };
 
     /** The click area over printed type name k (0 ROOM ... 4 SHIMMER), top to bottom. */
-    constexpr int typeCount = 5;
     inline juce::Rectangle<int> typeShortcut (int k) { return { 105, 229 + 16 * k, 54, 13 }; }
 } // namespace EditorLayout

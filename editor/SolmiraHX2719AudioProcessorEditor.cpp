@@ -7,7 +7,7 @@ namespace
 {
     constexpr int refreshPeriodMs = 50;
     constexpr int rotaryKnobFrames = 101;
-    constexpr int typeSelectorFrames = 5;
+    constexpr int typeSelectorFrames = ParameterTable::numReverbTypes;
     constexpr double knobResetValue = 0.5;
 } // namespace
 
@@ -89,12 +89,9 @@ SolmiraHX2719AudioProcessorEditor::SolmiraHX2719AudioProcessorEditor (SolmiraHX2
     typeEdit.attachTo (*typeKnob_, [] (double position) { return (float) juce::roundToInt (position / typeStep); });
     addAndMakeVisible (*typeKnob_);
 
-    std::unique_ptr<Zendra2StateKickButton>* shortcuts[] = { &type1ShortcutButton_, &type2ShortcutButton_,
-                                                             &type3ShortcutButton_, &type4ShortcutButton_,
-                                                             &type5ShortcutButton_ };
-    for (int type = 0; type < (int) std::size (shortcuts); ++type)
-        *shortcuts[type] = addKickButton (*this, "type" + juce::String (type + 1) + "ShortcutButton_", {},
-                                          [this, type] { typeEdit.setValue ((float) type); });
+    for (int type = 0; type < ParameterTable::numReverbTypes; ++type)
+        typeShortcutButtons_[(size_t) type] = addKickButton (*this, "type" + juce::String (type + 1) + "ShortcutButton_", {},
+                                                             [this, type] { typeEdit.setValue ((float) type); });
 
     aboutShowButton_ = addKickButton (*this, "aboutShowButton_", {}, [this] { showAboutScreen(); });
 
@@ -118,11 +115,8 @@ SolmiraHX2719AudioProcessorEditor::~SolmiraHX2719AudioProcessorEditor()
     alert_.reset();
     overwritePresetComponent_.reset();
     savePresetBrowser_.reset();
-    type5ShortcutButton_.reset();
-    type4ShortcutButton_.reset();
-    type3ShortcutButton_.reset();
-    type2ShortcutButton_.reset();
-    type1ShortcutButton_.reset();
+    for (auto shortcut = typeShortcutButtons_.rbegin(); shortcut != typeShortcutButtons_.rend(); ++shortcut)
+        shortcut->reset();
     dryLevelKnob_.reset();
     wetLevelKnob_.reset();
     toneKnob_.reset();
@@ -168,11 +162,8 @@ void SolmiraHX2719AudioProcessorEditor::resized()
     dryLevelKnob_->setBounds (L::knobs[3]);
     typeKnob_->setBounds (L::typeSelector);
 
-    Zendra2StateKickButton* shortcuts[] = { type1ShortcutButton_.get(), type2ShortcutButton_.get(),
-                                            type3ShortcutButton_.get(), type4ShortcutButton_.get(),
-                                            type5ShortcutButton_.get() };
-    for (int type = 0; type < L::typeCount; ++type)
-        shortcuts[type]->setBounds (L::typeShortcut (type));
+    for (int type = 0; type < ParameterTable::numReverbTypes; ++type)
+        typeShortcutButtons_[(size_t) type]->setBounds (L::typeShortcut (type));
 
     aboutShowButton_->setBounds (L::aboutHotSpot);
     for (juce::Component* overlay : { (juce::Component*) aboutContainer_.get(), (juce::Component*) savePresetBrowser_.get(),

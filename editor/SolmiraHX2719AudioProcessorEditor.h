@@ -10,6 +10,7 @@
 #include "../widgets/ZendraPresetBrowser.h"
 #include "../widgets/ZendraPresetMenu.h"
 #include "../widgets/ZendraSplashScreen.h"
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -84,8 +85,8 @@ private:
     void refreshABSwitch();
     juce::Image copyImageFor (bool setBActive) const;
 
-    /** The type selector's step: its five positions are the five reverb types. */
-    static constexpr double typeStep = 0.25;
+    /** The type selector's step: its positions are the reverb types. */
+    static constexpr double typeStep = 1.0 / (ParameterTable::numReverbTypes - 1);
 
     // Declared first so that it outlives every widget that draws with it.
     LookAndFeel_ZendraJ5 lookAndFeel;
@@ -119,11 +120,10 @@ private:
     std::unique_ptr<ZendraKnob> toneKnob_;
     std::unique_ptr<ZendraKnob> wetLevelKnob_;
     std::unique_ptr<ZendraKnob> dryLevelKnob_;
-    std::unique_ptr<Zendra2StateKickButton> type1ShortcutButton_;
-    std::unique_ptr<Zendra2StateKickButton> type2ShortcutButton_;
-    std::unique_ptr<Zendra2StateKickButton> type3ShortcutButton_;
-    std::unique_ptr<Zendra2StateKickButton> type4ShortcutButton_;
-    std::unique_ptr<Zendra2StateKickButton> type5ShortcutButton_;
+    /** A hot spot over each printed type name, in type order; their component
+        names are type1ShortcutButton_, type2ShortcutButton_, type3ShortcutButton_,
+        type4ShortcutButton_ and type5ShortcutButton_. */
+    std::array<std::unique_ptr<Zendra2StateKickButton>, ParameterTable::numReverbTypes> typeShortcutButtons_;
     std::unique_ptr<ZendraPresetBrowser> savePresetBrowser_;
     std::unique_ptr<ZendraOverwriteComponent> overwritePresetComponent_;
     std::unique_ptr<ZendraAlertComponent> alert_;

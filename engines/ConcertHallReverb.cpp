@@ -6,7 +6,7 @@ using namespace SampleLanes;
 
 ConcertHallReverb::ConcertHallReverb()
 {
-    finishConstruction ("ConcertHallReverb");
+    finishConstruction (ParameterTable::engineNames[reverbType]);
 }
 
 //==============================================================================

@@ -18,6 +18,9 @@
 class ConcertHallReverb final : public TankEngine<ConcertHallReverb>
 {
 public:
+    /** The reverb type this engine renders, its index among the processor's engines. */
+    static constexpr ParameterTable::ReverbType reverbType = ParameterTable::hall;
+
     ConcertHallReverb();
     ~ConcertHallReverb() override = default;
 

@@ -6,7 +6,7 @@
 
 PlateReverb3::PlateReverb3()
 {
-    finishConstruction ("PlateReverb3");
+    finishConstruction (ParameterTable::engineNames[reverbType]);
 }
 
 //==============================================================================

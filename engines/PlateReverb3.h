@@ -22,6 +22,9 @@
 class PlateReverb3 final : public TankEngine<PlateReverb3>
 {
 public:
+    /** The reverb type this engine renders, its index among the processor's engines. */
+    static constexpr ParameterTable::ReverbType reverbType = ParameterTable::plate;
+
     PlateReverb3();
     ~PlateReverb3() override = default;
 

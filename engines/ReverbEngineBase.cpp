@@ -4,13 +4,10 @@
 
 const char* const ReverbEngineBase::stereoAnnouncement = "ModuleViewController arrangeModelInputsOutputs";
 
+using namespace ParameterTable;
+
 namespace
 {
-    constexpr const char* parameterNames[ReverbEngineBase::numEngineParameters] = {
-        "OnBypass", "StereoOn", "Reverb", "Tone", "DryLevel", "WetLevel"
-    };
-    constexpr float defaultValues[ReverbEngineBase::numEngineParameters] = { 1.0f, 0.0f, 0.5f, 0.5f, 0.5f, 0.5f };
-
     // x * 0 is 0 for every finite x and NaN otherwise, so one sum tells whether a
     // whole block is finite, without branches and without overflowing.
     bool isFiniteBlock (const float* x, int n) noexcept
@@ -49,7 +46,7 @@ void ReverbEngineBase::finishConstruction (const char* engineName)
 
     (void) stereoAnnouncementText();
     for (int i = 0; i < numEngineParameters; ++i)
-        setParameter (i, defaultValues[i]);
+        setParameter (i, engineParameters[i].defaultValue);
 
     dryLeft.reset();
     dryRight.reset();
@@ -192,19 +189,19 @@ void ReverbEngineBase::mixFade (float* left, float* right, int n, int state) noe
 //==============================================================================
 void ReverbEngineBase::setParameter (int index, float value)
 {
-    if ((unsigned int) index > 5u)
+    if ((unsigned int) index >= (unsigned int) numEngineParameters)
         return;
 
     parameterStore[index].store (value, std::memory_order_relaxed);
 
     switch (index)
     {
-        case 0: onOff.store (value > 0.5f, std::memory_order_relaxed); break;
-        case 1: setStereo (value > 0.5f); break;
-        case 2: applyReverb (value); break;
-        case 3: applyTone (value); break;
-        case 4: setDryGain (2.0f * value); break;
-        case 5: setWetGain (2.0f * value); break;
+        case onBypassSlot: onOff.store (value > 0.5f, std::memory_order_relaxed); break;
+        case stereoOnSlot: setStereo (value > 0.5f); break;
+        case reverbSlot: applyReverb (value); break;
+        case toneSlot: applyTone (value); break;
+        case dryLevelSlot: setDryGain (2.0f * value); break;
+        case wetLevelSlot: setWetGain (2.0f * value); break;
         default: break;
     }
     readiness.noteChange();
@@ -219,10 +216,10 @@ void ReverbEngineBase::parameterChanged (int index)
 {
     switch (index)
     {
-        case 0: updateOnOff(); break;
-        case 3: toneChanged(); break;
-        case 4: dryVolume.startRamp(); break;
-        case 5: wetVolume.startRamp(); break;
+        case onBypassSlot: updateOnOff(); break;
+        case toneSlot: toneChanged(); break;
+        case dryLevelSlot: dryVolume.startRamp(); break;
+        case wetLevelSlot: wetVolume.startRamp(); break;
         default: break;
     }
     readiness.noteChange();
@@ -237,22 +234,16 @@ float ReverbEngineBase::getParameter (int index)
 
 float ReverbEngineBase::getDefaultValue (int index)
 {
-    switch (index)
-    {
-        case 0: return 1.0f;
-        case 2:
-        case 3:
-        case 4:
-        case 5: return 0.5f;
-        default: return 0.0f;
-    }
+    if ((unsigned int) index >= (unsigned int) numEngineParameters)
+        return 0.0f;
+    return engineParameters[index].defaultValue;
 }
 
 const char* ReverbEngineBase::getParameterName (int index)
 {
     if ((unsigned int) index >= (unsigned int) numEngineParameters)
         return "";
-    return parameterNames[index];
+    return engineParameters[index].name;
 }
 
 void ReverbEngineBase::setDryGain (float level) noexcept

@@ -5,6 +5,7 @@
 #include "EngineReadiness.h"
 #include "EngineTools.h"
 #include "ModuleModel.h"
+#include "ParameterTable.h"
 #include "../dsp/SmoothVolume.h"
 #include <atomic>
 #include <memory>
@@ -21,7 +22,7 @@
 class ReverbEngineBase : public ModuleModel
 {
 public:
-    static constexpr int numEngineParameters = 6;
+    static constexpr int numEngineParameters = ParameterTable::numEngineParameters;
 
     ~ReverbEngineBase() override = default;
 

@@ -4,7 +4,7 @@ using namespace SampleLanes;
 
 RoomReverb::RoomReverb()
 {
-    finishConstruction ("RoomReverb");
+    finishConstruction (ParameterTable::engineNames[reverbType]);
 }
 
 //==============================================================================

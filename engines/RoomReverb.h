@@ -20,6 +20,9 @@
 class RoomReverb final : public TankEngine<RoomReverb>
 {
 public:
+    /** The reverb type this engine renders, its index among the processor's engines. */
+    static constexpr ParameterTable::ReverbType reverbType = ParameterTable::room;
+
     RoomReverb();
     ~RoomReverb() override = default;
 

@@ -2,7 +2,7 @@
 
 ShimmerReverb::ShimmerReverb()
 {
-    finishConstruction ("ShimmerReverb");
+    finishConstruction (ParameterTable::engineNames[reverbType]);
 }
 
 //==============================================================================

@@ -20,6 +20,9 @@
 class ShimmerReverb final : public TankEngine<ShimmerReverb>
 {
 public:
+    /** The reverb type this engine renders, its index among the processor's engines. */
+    static constexpr ParameterTable::ReverbType reverbType = ParameterTable::shimmer;
+
     ShimmerReverb();
     ~ShimmerReverb() override = default;
 

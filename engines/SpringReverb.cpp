@@ -58,7 +58,7 @@ SpringReverb::SpringReverb()
     fillNoiseTable();
     setLoopModels(); // memories for the default rate, until one is set
     sizeMemories();
-    finishConstruction ("SpringReverb");
+    finishConstruction (ParameterTable::engineNames[reverbType]);
 }
 
 void SpringReverb::fillNoiseTable()

@@ -42,6 +42,9 @@
 class SpringReverb final : public ReverbEngineBase
 {
 public:
+    /** The reverb type this engine renders, its index among the processor's engines. */
+    static constexpr ParameterTable::ReverbType reverbType = ParameterTable::spring;
+
     SpringReverb();
     ~SpringReverb() override = default;
 

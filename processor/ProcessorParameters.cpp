@@ -3,22 +3,48 @@
 
 namespace
 {
-    juce::NormalisableRange<float> unitRange()
+    using ParameterTable::Kind;
+
+    const ParameterTable::HostParameterRow& row (int index, Kind kind)
     {
-        return { 0.0f, 1.0f, 1e-5f, 1.0f, false };
+        const auto& r = ParameterTable::hostParameters[index];
+        jassert (r.kind == kind);
+        juce::ignoreUnused (kind);
+        return r;
+    }
+
+    juce::AudioParameterBool* makeToggle (int index)
+    {
+        const auto& r = row (index, Kind::toggle);
+        return new juce::AudioParameterBool ({ r.id }, r.name, r.defaultValue > 0.5f);
+    }
+
+    juce::AudioParameterChoice* makeChoice (int index)
+    {
+        const auto& r = row (index, Kind::choice);
+        juce::StringArray choices;
+        for (const char* type : ParameterTable::reverbTypeNames)
+            choices.add (type);
+        return new juce::AudioParameterChoice ({ r.id }, r.name, choices, (int) r.defaultValue);
+    }
+
+    juce::AudioParameterFloat* makeLevel (int index)
+    {
+        const auto& r = row (index, Kind::level);
+        return new juce::AudioParameterFloat ({ r.id }, r.name, juce::NormalisableRange<float> { r.minimum, r.maximum, r.interval, 1.0f, false },
+                                              r.defaultValue);
     }
 } // namespace
 
 void SolmiraHX2719AudioProcessor::createParameters()
 {
-    addHostParameter (onBypassParameter = new juce::AudioParameterBool ({ "Shx4_000000" }, "onBypass", true));
-    addHostParameter (reverbTypeParameter = new juce::AudioParameterChoice ({ "Shx4_000010" }, "reverbType",
-                                                                            juce::StringArray { "Room", "Hall", "Plate", "Spring", "Shimmer" }, 0));
-    addHostParameter (stereoOnParameter = new juce::AudioParameterBool ({ "Shx4_000100" }, "stereoOn", false));
-    addHostParameter (reverbParameter = new juce::AudioParameterFloat ({ "Shx4_000200" }, "reverb", unitRange(), 0.5f));
-    addHostParameter (toneParameter = new juce::AudioParameterFloat ({ "Shx4_000300" }, "tone", unitRange(), 0.5f));
-    addHostParameter (wetLevelParameter = new juce::AudioParameterFloat ({ "Shx4_000400" }, "wetLevel", unitRange(), 0.5f));
-    addHostParameter (dryLevelParameter = new juce::AudioParameterFloat ({ "Shx4_000500" }, "dryLevel", unitRange(), 0.5f));
+    addHostParameter (onBypassParameter = makeToggle (onBypassIndex));
+    addHostParameter (reverbTypeParameter = makeChoice (reverbTypeIndex));
+    addHostParameter (stereoOnParameter = makeToggle (stereoOnIndex));
+    addHostParameter (reverbParameter = makeLevel (reverbIndex));
+    addHostParameter (toneParameter = makeLevel (toneIndex));
+    addHostParameter (wetLevelParameter = makeLevel (wetLevelIndex));
+    addHostParameter (dryLevelParameter = makeLevel (dryLevelIndex));
 }
 
 void SolmiraHX2719AudioProcessor::addHostParameter (juce::RangedAudioParameter* parameter)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../engines/ParameterTable.h"
 #include <juce_core/juce_core.h>
 #include <atomic>
 
@@ -17,7 +18,7 @@ class SolmiraHX2719AudioProcessor;
 struct Program
 {
     static constexpr int numSets = 2;
-    static constexpr int numValues = 7;
+    static constexpr int numValues = ParameterTable::numHostParameters;
 
     std::atomic<int> activeChannel { 0 };
     std::atomic<float> values[numSets][numValues] {};

@@ -4,6 +4,7 @@
 #include "ParameterRecord.h"
 #include "Program.h"
 #include "../engines/ConcertHallReverb.h"
+#include "../engines/ParameterTable.h"
 #include "../engines/PlateReverb3.h"
 #include "../engines/RoomReverb.h"
 #include "../engines/ShimmerReverb.h"
@@ -31,12 +32,12 @@
     one at a time under the resynchronisation lock; their values reach the
     engines directly. */
 class SolmiraHX2719AudioProcessor final : public juce::AudioProcessor,
-                                          public juce::AudioProcessorParameter::Listener
+                                          public juce::AudioProcessorParameter::Listener,
+                                          public HostParameterIndices
 {
 public:
     static constexpr int numPrograms = 12;
-    static constexpr int numHostParameters = Program::numValues;
-    static constexpr int numEngines = 5;
+    static constexpr int numEngines = ParameterTable::numReverbTypes;
 
     /** Largest host state block that is read (our states hold about 20 KB);
         a larger one restores nothing. */
@@ -59,21 +60,12 @@ public:
         editor
     };
 
-    /** Host parameter indices. */
-    enum HostParameter
-    {
-        onBypassIndex = 0,
-        reverbTypeIndex,
-        stereoOnIndex,
-        reverbIndex,
-        toneIndex,
-        wetLevelIndex,
-        dryLevelIndex
-    };
+    // The host parameter indices (onBypassIndex ... dryLevelIndex) and
+    // numHostParameters come from HostParameterIndices (ParameterTable.h).
 
-    /** Engine parameter index that each host index feeds (-1: none). */
-    static constexpr int engineIndexForHost[numHostParameters] = { -1, -1, 1, 2, 3, 5, 4 };
-    static constexpr bool feedsEngines (int index) noexcept { return index >= stereoOnIndex && index < numHostParameters; }
+    /** Engine parameter index that each host index feeds (-1: none): the table's engine slots. */
+    static constexpr std::array<int, numHostParameters> engineIndexForHost = ParameterTable::engineSlots();
+    static constexpr bool feedsEngines (int index) noexcept { return ParameterTable::feedsEngines (index); }
 
     SolmiraHX2719AudioProcessor();
     ~SolmiraHX2719AudioProcessor() override;

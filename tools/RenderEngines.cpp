@@ -5,10 +5,12 @@
 // core against its reference, the scalar build against the vector build)
 // are compared by running this in each and comparing the folders.
 #include "engines/ConcertHallReverb.h"
+#include "engines/ParameterTable.h"
 #include "engines/PlateReverb3.h"
 #include "engines/RoomReverb.h"
 #include "engines/ShimmerReverb.h"
 #include "engines/SpringReverb.h"
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -20,19 +22,31 @@
 
 namespace
 {
+using namespace ParameterTable;
+
 struct EngineKind
 {
-    const char* name;
+    ReverbType type;
     std::function<std::unique_ptr<ReverbEngineBase>()> make;
+
+    /** The files are named after the type, in lower case ("room-44100-..."). */
+    std::string name() const
+    {
+        std::string text = reverbTypeNames[type];
+        for (auto& c : text)
+            c = (char) std::tolower ((unsigned char) c);
+        return text;
+    }
 };
 
-const EngineKind engineKinds[] = {
-    { "room", [] { return std::unique_ptr<ReverbEngineBase> (new RoomReverb()); } },
-    { "hall", [] { return std::unique_ptr<ReverbEngineBase> (new ConcertHallReverb()); } },
-    { "plate", [] { return std::unique_ptr<ReverbEngineBase> (new PlateReverb3()); } },
-    { "spring", [] { return std::unique_ptr<ReverbEngineBase> (new SpringReverb()); } },
-    { "shimmer", [] { return std::unique_ptr<ReverbEngineBase> (new ShimmerReverb()); } },
-};
+template <typename Engine>
+EngineKind kindOf()
+{
+    return { Engine::reverbType, [] { return std::unique_ptr<ReverbEngineBase> (new Engine()); } };
+}
+
+const EngineKind engineKinds[] = { kindOf<RoomReverb>(), kindOf<ConcertHallReverb>(), kindOf<PlateReverb3>(),
+                                   kindOf<SpringReverb>(), kindOf<ShimmerReverb>() };
 
 struct Settings
 {
@@ -82,12 +96,12 @@ std::vector<float> render (const EngineKind& kind, float fs, Layout layout, cons
     engine->setSampleRate (fs);
     engine->setMaxBlockSize (blockSize, true);
     engine->resetAndInit();
-    engine->setParameter (0, 1.0f);
-    engine->setParameter (1, layout == Layout::stereoOn ? 1.0f : 0.0f);
-    engine->setParameter (2, s.reverb);
-    engine->setParameter (3, s.tone);
-    engine->setParameter (5, s.wet);
-    engine->setParameter (4, s.dry);
+    engine->setParameter (onBypassSlot, 1.0f);
+    engine->setParameter (stereoOnSlot, layout == Layout::stereoOn ? 1.0f : 0.0f);
+    engine->setParameter (reverbSlot, s.reverb);
+    engine->setParameter (toneSlot, s.tone);
+    engine->setParameter (wetLevelSlot, s.wet);
+    engine->setParameter (dryLevelSlot, s.dry);
     engine->prepareForPlay();
 
     const auto n = (size_t) (seconds * fs);
@@ -100,10 +114,10 @@ std::vector<float> render (const EngineKind& kind, float fs, Layout layout, cons
     {
         if (! changed && pos >= changeAt)
         {
-            engine->setParameter (2, s.laterReverb);
-            engine->parameterChanged (2);
-            engine->setParameter (3, s.laterTone);
-            engine->parameterChanged (3);
+            engine->setParameter (reverbSlot, s.laterReverb);
+            engine->parameterChanged (reverbSlot);
+            engine->setParameter (toneSlot, s.laterTone);
+            engine->parameterChanged (toneSlot);
             changed = true;
         }
         const int len = (int) std::min ((size_t) blockSize, n - pos);
@@ -145,7 +159,7 @@ int main (int argc, char** argv)
                             continue;
                         const auto out = render (kind, fs, layout, s, blockSize, 1.5);
                         char name[160];
-                        std::snprintf (name, sizeof (name), "%s-%d-%s-%s-%d", kind.name, (int) fs, layoutName, s.name, blockSize);
+                        std::snprintf (name, sizeof (name), "%s-%d-%s-%s-%d", kind.name().c_str(), (int) fs, layoutName, s.name, blockSize);
                         const std::string path = folder + "/" + name + ".f32";
                         if (FILE* f = std::fopen (path.c_str(), "wb"))
                         {

@@ -12,22 +12,12 @@
 namespace
 {
     using Processor = SolmiraHX2719AudioProcessor;
-
-    enum Type
-    {
-        room,
-        hall,
-        plate,
-        spring,
-        shimmer
-    };
-
-    constexpr const char* typeFolders[] = { "Room", "Hall", "Plate", "Spring", "Shimmer" };
+    using namespace ParameterTable; // the reverb types; each type's presets go in a folder of its name
 
     struct FactoryPreset
     {
         const char* name;
-        Type type;
+        ReverbType type;
         bool stereo;
         float reverb, tone, wetLevel, dryLevel; // normalised; 0.5 is unity gain for the levels
     };
@@ -90,14 +80,14 @@ int main (int argc, char** argv)
     {
         Processor processor;
         setParameter (processor, Processor::onBypassIndex, 1.0f);
-        setParameter (processor, Processor::reverbTypeIndex, (float) preset.type / (float) (Processor::numEngines - 1));
+        setParameter (processor, Processor::reverbTypeIndex, normalisedReverbType (preset.type));
         setParameter (processor, Processor::stereoOnIndex, preset.stereo ? 1.0f : 0.0f);
         setParameter (processor, Processor::reverbIndex, preset.reverb);
         setParameter (processor, Processor::toneIndex, preset.tone);
         setParameter (processor, Processor::wetLevelIndex, preset.wetLevel);
         setParameter (processor, Processor::dryLevelIndex, preset.dryLevel);
 
-        const auto file = folder.getChildFile (typeFolders[preset.type]).getChildFile (preset.name + extension);
+        const auto file = folder.getChildFile (reverbTypeNames[preset.type]).getChildFile (preset.name + extension);
         if (! save (processor, file))
             return 1;
     }

@@ -1,5 +1,6 @@
 #include "PeerHost.h"
 #include "PinkNoise.h"
+#include "engines/ParameterTable.h"
 #include <algorithm>
 #include <iostream>
 #include <vector>
@@ -78,20 +79,28 @@ namespace
         { "Gxshimmizita", "guitarix-lv2" },
     };
 
+    using namespace ParameterTable;
+
+    /** How an engine of ours is listed: "Solmira room". */
+    juce::String ourLabel (ReverbType type)
+    {
+        return "Solmira " + juce::String (reverbTypeNames[type]).toLowerCase();
+    }
+
     /** Which peers each of our engines is compared with (the spring has none). */
     struct Kind
     {
-        const char* engine;
+        ReverbType engine;
         std::vector<juce::String> peerNames;
     };
 
     const std::vector<Kind>& kinds()
     {
         static const std::vector<Kind> table {
-            { "room", { "Dragonfly Room Reverb", "GxZita_rev1-Stereo", "Calf Reverb" } },
-            { "hall", { "Dragonfly Hall Reverb", "GxZita_rev1-Stereo", "Calf Reverb" } },
-            { "plate", { "Dragonfly Plate Reverb" } },
-            { "shimmer", { "Gxshimmizita" } },
+            { room, { "Dragonfly Room Reverb", "GxZita_rev1-Stereo", "Calf Reverb" } },
+            { hall, { "Dragonfly Hall Reverb", "GxZita_rev1-Stereo", "Calf Reverb" } },
+            { plate, { "Dragonfly Plate Reverb" } },
+            { shimmer, { "Gxshimmizita" } },
         };
         return table;
     }
@@ -120,12 +129,13 @@ namespace
         };
 
         // One instance per engine, so no run pays for a reverb-type crossfade.
-        for (const char* type : { "Room", "Hall", "Plate", "Shimmer", "Spring" })
+        for (const ReverbType type : { room, hall, plate, shimmer, spring })
         {
-            const auto label = "Solmira " + juce::String (type).toLowerCase();
+            const auto label = ourLabel (type);
             juce::String error;
             auto plugin = PeerHost::loadVst3 (options.vst3, options.fs, options.blockSize, error);
-            if (plugin != nullptr && PeerHost::selectChoice (*plugin, "reverbType", type, error))
+            if (plugin != nullptr
+                && PeerHost::selectChoice (*plugin, hostParameters[HostParameter::reverbTypeIndex].name, reverbTypeNames[type], error))
                 contenders.push_back ({ label, std::move (plugin), {} });
             else
                 report (label, error);
@@ -195,7 +205,7 @@ int main (int argc, char** argv)
     std::cout << "ratio ours / peer, median over rounds of the per-round ratio:\n";
     for (const auto& kind : kinds())
     {
-        const auto& ours = find (contenders, "Solmira " + juce::String (kind.engine));
+        const auto& ours = find (contenders, ourLabel (kind.engine));
         std::vector<double> toFastest;
         for (int round = 0; round < options.repeats; ++round)
         {

@@ -32,7 +32,7 @@ namespace ProcessorTestSupport
 
     inline void setReverbType (Processor& processor, int type)
     {
-        setParameter (processor, Processor::reverbTypeIndex, (float) type / 4.0f);
+        setParameter (processor, Processor::reverbTypeIndex, ParameterTable::normalisedReverbType (type));
     }
 
     inline void process (Processor& processor, juce::AudioBuffer<float>& buffer)

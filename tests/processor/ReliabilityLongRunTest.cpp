@@ -144,7 +144,7 @@ TEST_P (ReliabilityLongRun, AutomatedRunStaysFiniteThenTheTailDiesAwayAtSteadyCo
     }
     EXPECT_LT (lastLoud, (long) (tailLimitSeconds * blocksPerSecond))
         << "the tail is above -120 dBFS at " << (double) lastLoud / blocksPerSecond << " s";
-    std::cout << "[   tail   ] " << engineNames[type] << " below -120 dBFS for good after "
+    std::cout << "[   tail   ] " << ParameterTable::reverbTypeNames[type] << " below -120 dBFS for good after "
               << (double) (lastLoud + 1) / blocksPerSecond << " s" << std::endl;
 
     if (! timeBlocks)

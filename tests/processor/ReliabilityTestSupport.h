@@ -15,11 +15,11 @@ namespace ReliabilityTestSupport
     using namespace ProcessorTestSupport;
 
     constexpr int numEngines = Processor::numEngines;
-    constexpr const char* engineNames[numEngines] = { "Room", "Hall", "Plate", "Spring", "Shimmer" };
 
+    /** The suites' rows are named by reverb type ("Engines/ReliabilityRates.Case/Room"). */
     inline std::string engineName (const ::testing::TestParamInfo<int>& info)
     {
-        return engineNames[info.param];
+        return ParameterTable::reverbTypeNames[info.param];
     }
 
     /** The test's seed, printed so a failure can be replayed; SOLMIRA_SEED replaces it. */

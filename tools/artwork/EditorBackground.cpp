@@ -80,7 +80,7 @@ namespace Artwork
                      Palette::print, juce::Justification::centredLeft);
 
             const auto names = font (Face::condensedBold, 8.0f);
-            for (int k = 0; k < L::typeCount; ++k)
+            for (int k = 0; k < ParameterTable::numReverbTypes; ++k)
             {
                 const auto row = L::typeShortcut (k).toFloat();
                 const auto mark = L::selectorMark (k);
@@ -94,7 +94,7 @@ namespace Artwork
                 g.setColour (Palette::printDim);
                 g.drawEllipse (Rectangle<float> (6.0f, 6.0f).withCentre (mark), 1.0f);
 
-                caption (g, L::typeNames[k], row.withTrimmedLeft (7.0f).withWidth (60.0f), names, Palette::print,
+                caption (g, L::typeName (k), row.withTrimmedLeft (7.0f).withWidth (60.0f), names, Palette::print,
                          juce::Justification::centredLeft);
             }
         }

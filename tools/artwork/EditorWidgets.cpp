@@ -161,7 +161,7 @@ namespace Artwork
             { "knob_tone", knob },
             { "knob_wet_level", knob },
             { "knob_dry_level", knob },
-            { "type_selector", strip (101, 109, PanelLayout::typeCount, drawSelectorFrame) },
+            { "type_selector", strip (101, 109, ParameterTable::numReverbTypes, drawSelectorFrame) },
         };
     }
 } // namespace Artwork

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/EditorLayout.h"
+#include "engines/ParameterTable.h"
 #include <juce_graphics/juce_graphics.h>
 #include <cmath>
 
@@ -11,8 +12,11 @@ namespace PanelLayout
     // The widgets' bounds are the editor's own table.
     using namespace EditorLayout;
 
-    // The five type names, top to bottom, printed on their click areas.
-    const char* const typeNames[typeCount] { "ROOM", "HALL", "PLATE", "SPRING", "SHIMMER" };
+    /** Type k's name as printed on its click area (top to bottom, in type order): in capitals. */
+    inline juce::String typeName (int k)
+    {
+        return juce::String (ParameterTable::reverbTypeNames[k]).toUpperCase();
+    }
 
     // Knob travel, clockwise from 12 o'clock: about 7 o'clock to 5 o'clock.
     constexpr float knobStart = -150.0f * juce::MathConstants<float>::pi / 180.0f;
