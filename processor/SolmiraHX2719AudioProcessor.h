@@ -2,6 +2,7 @@
 
 #include "ParameterChangeQueue.h"
 #include "ParameterRecord.h"
+#include "PresetAccess.h"
 #include "Program.h"
 #include "../engines/ConcertHallReverb.h"
 #include "../engines/PlateReverb3.h"
@@ -31,7 +32,8 @@
     one at a time under the resynchronisation lock; their values reach the
     engines directly. */
 class SolmiraHX2719AudioProcessor final : public juce::AudioProcessor,
-                                          public juce::AudioProcessorParameter::Listener
+                                          public juce::AudioProcessorParameter::Listener,
+                                          public PresetAccess
 {
 public:
     static constexpr int numPrograms = 12;
@@ -226,6 +228,15 @@ public:
     /** True when the file's values differ from the current set by 1e-5 or
         more; false for a missing or unreadable file. */
     bool isPresetFileModified (const juce::File& file) const;
+
+    //==============================================================================
+    // PresetAccess, as the editor's widgets see presets: each delegates to
+    // the preset-file operation above (ProcessorPresetAccess.cpp).
+    int loadPreset (const juce::File& file) override;
+    bool savePreset (const juce::File& file) override;
+    bool differsFromPreset (const juce::File& file) const override;
+    void setCurrentPreset (const juce::String& storedPath) override;
+    void refreshHostDisplay() override;
 
     //==============================================================================
     // Read-outs for tests and tools; the block state belongs to the audio thread.
