@@ -1,6 +1,6 @@
 #include "PresetLocations.h"
+#include "processor/PresetAccess.h"
 #include "processor/ProductInfo.h"
-#include "processor/SolmiraHX2719AudioProcessor.h"
 
 namespace
 {
@@ -50,7 +50,7 @@ juce::File PresetLocations::companyFolder (const juce::File& root) const
 juce::File PresetLocations::userPresetFolder() const
 {
     // The folder the processor's stored preset paths are relative to.
-    return SolmiraHX2719AudioProcessor::getUserPresetFolderIn (userDocumentsFolder());
+    return PresetAccess::userFolderIn (userDocumentsFolder());
 }
 
 juce::File PresetLocations::factoryPresetFolder() const

@@ -2,6 +2,7 @@
 
 #include "ParameterChangeQueue.h"
 #include "ParameterRecord.h"
+#include "PresetAccess.h"
 #include "Program.h"
 #include "../engines/ConcertHallReverb.h"
 #include "../engines/ParameterTable.h"
@@ -33,7 +34,8 @@
     engines directly. */
 class SolmiraHX2719AudioProcessor final : public juce::AudioProcessor,
                                           public juce::AudioProcessorParameter::Listener,
-                                          public HostParameterIndices
+                                          public HostParameterIndices,
+                                          public PresetAccess
 {
 public:
     static constexpr int numPrograms = 12;
@@ -218,6 +220,15 @@ public:
     /** True when the file's values differ from the current set by 1e-5 or
         more; false for a missing or unreadable file. */
     bool isPresetFileModified (const juce::File& file) const;
+
+    //==============================================================================
+    // PresetAccess, as the editor's widgets see presets: each delegates to
+    // the preset-file operation above (ProcessorPresetAccess.cpp).
+    int loadPreset (const juce::File& file) override;
+    bool savePreset (const juce::File& file) override;
+    bool differsFromPreset (const juce::File& file) const override;
+    void setCurrentPreset (const juce::String& storedPath) override;
+    void refreshHostDisplay() override;
 
     //==============================================================================
     // Read-outs for tests and tools; the block state belongs to the audio thread.

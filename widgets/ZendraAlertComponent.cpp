@@ -3,7 +3,7 @@
 #include "ZendraImages.h"
 #include "ZendraModalPanel.h"
 #include "ZendraPresetMenu.h"
-#include "processor/SolmiraHX2719AudioProcessor.h"
+#include "processor/PresetAccess.h"
 
 ZendraAlertComponent::ZendraAlertComponent (const juce::String& name)
     : juce::Component (name),
@@ -90,7 +90,7 @@ void ZendraAlertComponent::setParentIsModal (bool isModal)
 }
 
 //==============================================================================
-ZendraOverwriteComponent::ZendraOverwriteComponent (const juce::String& name, SolmiraHX2719AudioProcessor* processorToSave,
+ZendraOverwriteComponent::ZendraOverwriteComponent (const juce::String& name, PresetAccess* processorToSave,
                                                     ZendraPresetMenu* menu)
     : ZendraAlertComponent (name), processor (processorToSave), presetMenu (menu)
 {
@@ -117,8 +117,8 @@ bool ZendraOverwriteComponent::saveOverTarget()
         return false;
     }
 
-    processor->setCurrentPresetPath (presetMenu->getCurrentFile());
-    processor->updateHostDisplay();
+    processor->setCurrentPreset (presetMenu->getCurrentFile());
+    processor->refreshHostDisplay();
     return true;
 }
 

@@ -4,7 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 
-class SolmiraHX2719AudioProcessor;
+class PresetAccess;
 class ZendraPresetMenu;
 
 /** A modal overlay panel with a message, an icon and one button (OK) or two
@@ -53,7 +53,7 @@ private:
 class ZendraOverwriteComponent : public ZendraAlertComponent
 {
 public:
-    ZendraOverwriteComponent (const juce::String& name, SolmiraHX2719AudioProcessor* processor, ZendraPresetMenu* presetMenu);
+    ZendraOverwriteComponent (const juce::String& name, PresetAccess* processor, ZendraPresetMenu* presetMenu);
     ~ZendraOverwriteComponent() override;
 
     void hideDialog() override;
@@ -77,7 +77,7 @@ protected:
     bool saveOverTarget();
 
 private:
-    SolmiraHX2719AudioProcessor* processor;
+    PresetAccess* processor;
     ZendraPresetMenu* presetMenu;
     bool reportingFailure = false;
 

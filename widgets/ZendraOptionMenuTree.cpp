@@ -1,5 +1,5 @@
 #include "ZendraOptionMenuTree.h"
-#include "processor/SolmiraHX2719AudioProcessor.h"
+#include "processor/PresetAccess.h"
 #include <algorithm>
 
 namespace
@@ -50,7 +50,7 @@ void ZendraOptionMenuTree::setRootFolder (const juce::String& path)
 juce::File ZendraOptionMenuTree::resolve (const juce::String& path) const
 {
     const auto root = juce::File::isAbsolutePath (rootFolder) ? juce::File (rootFolder) : juce::File();
-    return SolmiraHX2719AudioProcessor::resolvePresetPath (root, path);
+    return PresetAccess::resolve (root, path);
 }
 
 juce::String ZendraOptionMenuTree::storedPathOf (const juce::File& file) const

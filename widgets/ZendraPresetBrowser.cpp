@@ -1,6 +1,6 @@
 #include "ZendraPresetBrowser.h"
 #include "ZendraPresetMenu.h"
-#include "processor/SolmiraHX2719AudioProcessor.h"
+#include "processor/PresetAccess.h"
 
 namespace
 {
@@ -8,7 +8,7 @@ namespace
 } // namespace
 
 ZendraPresetBrowser::ZendraPresetBrowser (const juce::String& name, const juce::String& title, const juce::File& root,
-                                          const juce::String& pattern, SolmiraHX2719AudioProcessor* processorToSave,
+                                          const juce::String& pattern, PresetAccess* processorToSave,
                                           ZendraPresetMenu* menu)
     : ZendraFileBrowser (name, title, root, pattern, saveFile, 1, 5),
       presetMenu (menu),
@@ -39,7 +39,7 @@ void ZendraPresetBrowser::okButtonClicked()
 {
     savePresetFromBrowser();
     if (processor != nullptr)
-        processor->updateHostDisplay();
+        processor->refreshHostDisplay();
 }
 
 void ZendraPresetBrowser::cancelButtonClicked()
@@ -89,7 +89,7 @@ void ZendraPresetBrowser::savePresetFromBrowser()
         return;
     }
 
-    processor->setCurrentPresetPath (presetMenu->getCurrentFile());
+    processor->setCurrentPreset (presetMenu->getCurrentFile());
     fileBrowser->refresh();
     hideDialog();
 }

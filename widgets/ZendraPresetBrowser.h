@@ -4,7 +4,7 @@
 #include "ZendraFileBrowser.h"
 #include <memory>
 
-class SolmiraHX2719AudioProcessor;
+class PresetAccess;
 class ZendraPresetMenu;
 
 /** The "Save" browser: the user picks a name inside the preset folder it was
@@ -16,7 +16,7 @@ class ZendraPresetBrowser final : public ZendraFileBrowser
 {
 public:
     ZendraPresetBrowser (const juce::String& name, const juce::String& title, const juce::File& rootFolder,
-                         const juce::String& wildcard, SolmiraHX2719AudioProcessor* processor, ZendraPresetMenu* presetMenu);
+                         const juce::String& wildcard, PresetAccess* processor, ZendraPresetMenu* presetMenu);
     ~ZendraPresetBrowser() override;
 
     void okButtonClicked() override;
@@ -36,7 +36,7 @@ private:
     bool isInPresetFolder (const juce::String& path) const;
 
     ZendraPresetMenu* presetMenu;
-    SolmiraHX2719AudioProcessor* processor;
+    PresetAccess* processor;
     std::unique_ptr<ZendraOverwriteComponent2> overwriteComponent;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZendraPresetBrowser)

@@ -1,6 +1,6 @@
 #include "ZendraPresetMenu.h"
 #include "processor/PatchLoadResult.h"
-#include "processor/SolmiraHX2719AudioProcessor.h"
+#include "processor/PresetAccess.h"
 
 ZendraPresetMenu::ZendraPresetMenu (const juce::String& name) : ZendraOptionMenuTree (name)
 {
@@ -30,33 +30,32 @@ void ZendraPresetMenu::markModified()
     modified = true;
 }
 
-void ZendraPresetMenu::checkPresetModified (SolmiraHX2719AudioProcessor* processor)
+void ZendraPresetMenu::checkPresetModified (PresetAccess* processor)
 {
     if (processor == nullptr)
         return;
 
     // A missing or unreadable file compares as unmodified, so an existing mark stays as it is.
-    if (processor->isPresetFileModified (resolve (currentFile)))
+    if (processor->differsFromPreset (resolve (currentFile)))
         markModified();
 }
 
-int ZendraPresetMenu::loadPreset (SolmiraHX2719AudioProcessor* processor, const juce::String& path)
+int ZendraPresetMenu::loadPreset (PresetAccess* processor, const juce::String& path)
 {
     if (processor == nullptr)
         return PatchLoadResult::notLoaded;
 
     // Loading changes nothing here: the caller decides what the menu shows.
-    // A preset the user picks is the user's edit of each value it changes.
-    return processor->loadPresetFile (resolve (path), SolmiraHX2719AudioProcessor::PushOrigin::editor);
+    return processor->loadPreset (resolve (path));
 }
 
-bool ZendraPresetMenu::savePreset (SolmiraHX2719AudioProcessor* processor, const juce::String& path)
+bool ZendraPresetMenu::savePreset (PresetAccess* processor, const juce::String& path)
 {
     if (processor == nullptr)
         return false;
 
     const auto file = resolve (path);
-    if (! processor->savePresetFile (file))
+    if (! processor->savePreset (file))
         return false;
 
     setCurrentFile (storedPathOf (file));

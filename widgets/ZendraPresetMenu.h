@@ -2,15 +2,16 @@
 
 #include "ZendraOptionMenuTree.h"
 
-class SolmiraHX2719AudioProcessor;
+class PresetAccess;
 
 /** The folder-tree menu over the preset folder: loads a preset file into the
     processor, saves the live set as a preset file, and keeps a modified mark
     ("*" after the name) while the live values differ from the current file.
     The processor reads and writes the files (its hardened reader, its
     replace-on-success writer); this menu only resolves paths and keeps the
-    mark. Every operation that needs the processor takes it as an argument and
-    does nothing without one. */
+    mark. Every operation that needs the processor takes it, as the
+    PresetAccess the editor hands on, as an argument and does nothing without
+    one. */
 class ZendraPresetMenu final : public ZendraOptionMenuTree
 {
 public:
@@ -20,16 +21,16 @@ public:
     void selectItem (int id) override;
 
     virtual void markModified();
-    virtual void checkPresetModified (SolmiraHX2719AudioProcessor* processor);
+    virtual void checkPresetModified (PresetAccess* processor);
 
     /** A PatchLoadResult code: notLoaded without a processor or a plain file at path. */
-    virtual int loadPreset (SolmiraHX2719AudioProcessor* processor, const juce::String& path);
+    virtual int loadPreset (PresetAccess* processor, const juce::String& path);
 
     /** Writes the live set to the file at path (relative to the root folder or
         full) and makes it the current file. False, with the file and the
         current file as they were, when there is no processor or the file could
         not be written; the caller reports it. */
-    virtual bool savePreset (SolmiraHX2719AudioProcessor* processor, const juce::String& path);
+    virtual bool savePreset (PresetAccess* processor, const juce::String& path);
 
     virtual void setModified (bool isModified) { modified = isModified; }
     bool isModified() const { return modified; }

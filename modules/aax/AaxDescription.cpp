@@ -1,5 +1,5 @@
 #include "AaxDescription.h"
-#include "AaxModule.h"
+#include "AaxProcessorFactory.h"
 #include "processor/ProductInfo.h"
 
 namespace

@@ -1,3 +1,4 @@
+#include "AaxEffectFactory.h"
 #include "AaxEffect.h"
 #include "AaxModule.h"
 

@@ -1,3 +1,4 @@
+#include "AaxEffectFactory.h"
 #include "AaxModule.h"
 #include <cstring>
 

@@ -1,5 +1,6 @@
 #include "AaxModule.h"
 #include "AaxEffect.h"
+#include "AaxProcessorFactory.h"
 
 AaxModule& AaxModule::getInstance()
 {
@@ -87,13 +88,4 @@ SolmiraAaxResult AaxModule::destroyEffect (SolmiraAaxEffect* effect)
     delete effect;
     --liveEffects;
     return SolmiraAax_Ok;
-}
-
-std::unique_ptr<juce::AudioProcessor> createProcessorForAax()
-{
-    juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_AAX;
-    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_AAX);
-    std::unique_ptr<juce::AudioProcessor> processor (::createPluginFilter());
-    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
-    return processor;
 }

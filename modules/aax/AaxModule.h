@@ -41,10 +41,3 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (AaxModule)
 };
-
-/** A new processor that knows it runs inside the AAX module, as JUCE's own
-    wrappers create it. Call with the module's lock held. */
-std::unique_ptr<juce::AudioProcessor> createProcessorForAax();
-
-/** The operations on effects that ACFGetClassFactory hands out. */
-const SolmiraAaxEffectFactory& getAaxEffectFactory() noexcept;
