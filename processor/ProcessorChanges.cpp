@@ -16,8 +16,7 @@ void SolmiraHX2719AudioProcessor::parameterValueChanged (int parameterIndex, flo
     // the end of the range it points at, as the parameter itself keeps it.
     if (std::isnan (newValue))
     {
-        const auto& program = programs[(size_t) currentProgram.load (std::memory_order_relaxed)];
-        hostParameters[(size_t) parameterIndex]->setValue (program.getValue (program.getActiveChannel(), parameterIndex));
+        hostParameters[(size_t) parameterIndex]->setValue (programBank.getLiveValue (parameterIndex));
         return;
     }
     if (std::isinf (newValue))
@@ -37,8 +36,7 @@ void SolmiraHX2719AudioProcessor::handleParameterChange (int index, float value)
 
 void SolmiraHX2719AudioProcessor::storeAndRouteChange (int index, float value)
 {
-    auto& program = programs[(size_t) currentProgram.load (std::memory_order_relaxed)];
-    program.setValue (program.getActiveChannel(), index, value);
+    programBank.setLiveValue (index, value);
     parametersChanged = true;
     routing.hostParameterChanged (index);
 }

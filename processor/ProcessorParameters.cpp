@@ -78,8 +78,7 @@ float SolmiraHX2719AudioProcessor::hostValue (int index) const
     const float value = hostParameters[(size_t) index]->getValue();
     if (! std::isnan (value))
         return value;
-    const auto& program = programs[(size_t) currentProgram.load (std::memory_order_relaxed)];
-    return program.getValue (program.getActiveChannel(), index);
+    return programBank.getLiveValue (index);
 }
 
 int SolmiraHX2719AudioProcessor::reverbTypeIndexValue() const

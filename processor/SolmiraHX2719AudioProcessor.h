@@ -2,7 +2,7 @@
 
 #include "EngineRouting.h"
 #include "ParameterRecord.h"
-#include "Program.h"
+#include "ProgramBank.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <array>
 #include <atomic>
@@ -13,7 +13,8 @@
     and B sets, and five reverb engines of which one runs at a time, with a
     crossfade when the reverb type changes and a dry/wet ramp for on/off.
     The engines and all that decides which of them is heard are its
-    EngineRouting; the processor holds the parameters and the programs.
+    EngineRouting, the programs its ProgramBank; the processor holds the
+    parameters and keeps the two in step.
 
     Threads. Parameter changes arrive on whichever thread makes them. They
     store the value in the program table and hand the change to the routing,
@@ -27,7 +28,7 @@ class SolmiraHX2719AudioProcessor final : public juce::AudioProcessor,
                                           private EngineValueSource
 {
 public:
-    static constexpr int numPrograms = 12;
+    static constexpr int numPrograms = ProgramBank::numPrograms;
     static constexpr int numHostParameters = Program::numValues;
     static constexpr int numEngines = EngineRouting::numEngines;
 
@@ -87,7 +88,7 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
     int getNumPrograms() override { return numPrograms; }
-    int getCurrentProgram() override { return currentProgram.load (std::memory_order_relaxed); }
+    int getCurrentProgram() override { return programBank.getCurrentProgram(); }
     void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
     void changeProgramName (int, const juce::String&) override {}
@@ -142,16 +143,16 @@ public:
     //==============================================================================
     // Programs, A/B sets and preset paths.
     void initPrograms();
-    Program& getProgram (int index) noexcept { return programs[(size_t) index]; }
-    const Program& getProgram (int index) const noexcept { return programs[(size_t) index]; }
+    Program& getProgram (int index) noexcept { return programBank.getProgram (index); }
+    const Program& getProgram (int index) const noexcept { return programBank.getProgram (index); }
     // The preset paths, always under the resynchronisation lock: a restore on
     // the host's thread rewrites them while the editor reads them.
-    void setCurrentPresetPath (const juce::String& path);
-    juce::String getCurrentPresetPath() const;
-    juce::String getPresetPath (int channel) const;
-    juce::String getProgramPresetPath (int program, int set) const;
-    void setProgramPresetPath (int program, int set, const juce::String& path);
-    float getStoredProgramValue (int index) const;
+    void setCurrentPresetPath (const juce::String& path) { programBank.setCurrentPresetPath (path); }
+    juce::String getCurrentPresetPath() const { return programBank.getCurrentPresetPath(); }
+    juce::String getPresetPath (int channel) const { return programBank.getPresetPath (channel); }
+    juce::String getProgramPresetPath (int program, int set) const { return programBank.getProgramPresetPath (program, set); }
+    void setProgramPresetPath (int program, int set, const juce::String& path) { programBank.setProgramPresetPath (program, set, path); }
+    float getStoredProgramValue (int index) const { return programBank.getStoredProgramValue (index); }
 
     /** The editor's A/B switch. Makes set (0 A, 1 B; others are kept to A or
         B) the current program's live set: its stored values go to the
@@ -166,7 +167,7 @@ public:
     /** Copies the current program's live set onto its other set: the seven
         stored values only. The parameters, the preset paths and the flags
         stay as they are and the host is not told. */
-    void copyActiveSetOntoOther();
+    void copyActiveSetOntoOther() { programBank.copyActiveSetOntoOther(); }
 
     /** Zendra/Presets/SolmiraHX2719 under the user's documents folder. */
     static juce::File getUserPresetFolder();
@@ -294,11 +295,10 @@ private:
     void findParameterRecordByName (const juce::XmlElement& element, int& maxValue, float& stored) const;
 
     std::unique_ptr<juce::XmlElement> heldStateDocument;
-    std::atomic<int> currentProgram { 0 };
-    std::array<Program, numPrograms> programs;
+    juce::CriticalSection resyncLock;
+    ProgramBank programBank { resyncLock };
     std::vector<ParameterRecord> parameterRecords;
     std::array<juce::RangedAudioParameter*, numHostParameters> hostParameters {};
-    juce::CriticalSection resyncLock;
     int resyncDepth = 0;               // nested ResyncScopes; under the lock
     Announcements pendingAnnouncements; // under the lock
 
