@@ -31,7 +31,7 @@ public:
 
     int getCurrentProgram() const noexcept { return currentProgram.load (std::memory_order_relaxed); }
     /** index must be a program index. */
-    void setCurrentProgram (int index) noexcept { currentProgram.store (index, std::memory_order_relaxed); }
+    void setCurrentProgram (int index) noexcept { currentProgram = index; }
 
     Program& getProgram (int index) noexcept { return programs[(size_t) index]; }
     const Program& getProgram (int index) const noexcept { return programs[(size_t) index]; }
