@@ -101,7 +101,9 @@ public:
                                                 bool idForAudioSuite) const override;
 
     //==============================================================================
-    // Parameter routing.
+    // Parameter routing: the listener checks the index, stores the value in the
+    // live set and hands the change to the routing (ProcessorChanges.cpp).
+    // handleParameterChange and notifyEngineParameterChanged check theirs.
     void parameterValueChanged (int parameterIndex, float newValue) override;
     void parameterGestureChanged (int, bool) override {}
     void handleParameterChange (int index, float value);
