@@ -39,11 +39,11 @@ juce::XmlElement SolmiraHX2719AudioProcessor::createStateXml (bool presetFile) c
     const juce::ScopedLock resync (resyncLock); // a restore on another thread may be writing the paths
     juce::XmlElement document (rootTag);
     auto& properties = addSkeleton (document, getName());
-    const int current = currentProgram.load (std::memory_order_relaxed);
+    const int current = programBank.getCurrentProgram();
 
     if (presetFile)
     {
-        writeChannelValues (properties, current, programs[(size_t) current].getActiveChannel());
+        writeChannelValues (properties, current, getProgram (current).getActiveChannel());
         return document;
     }
 
@@ -51,7 +51,7 @@ juce::XmlElement SolmiraHX2719AudioProcessor::createStateXml (bool presetFile) c
 
     for (int index = 0; index < numPrograms; ++index)
     {
-        const auto& program = programs[(size_t) index];
+        const auto& program = getProgram (index);
         auto* preset = properties.createNewChildElement ("Preset");
         preset->setAttribute ("preset", index);
         preset->setAttribute ("activeChannel", program.getActiveChannel());
@@ -68,8 +68,8 @@ juce::XmlElement SolmiraHX2719AudioProcessor::createCurrentProgramXml() const
     const juce::ScopedLock resync (resyncLock);
     juce::XmlElement document (rootTag);
     auto& properties = addSkeleton (document, getName());
-    const int current = currentProgram.load (std::memory_order_relaxed);
-    const auto& program = programs[(size_t) current];
+    const int current = programBank.getCurrentProgram();
+    const auto& program = getProgram (current);
 
     properties.setAttribute ("activeChannel", program.getActiveChannel());
 
@@ -85,7 +85,7 @@ void SolmiraHX2719AudioProcessor::writeValueElement (juce::XmlElement& parent, i
     if (maxValue < 0)
         return;
 
-    const float v = programs[(size_t) program].getValue (set, index);
+    const float v = getProgram (program).getValue (set, index);
     auto* element = parent.createNewChildElement ("Value");
     element->setAttribute ("property", parameterRecords[(size_t) index].name);
 

@@ -60,7 +60,7 @@ void SolmiraHX2719AudioProcessor::readChannelValues (const juce::XmlElement* fir
     for (auto* element = first; element != nullptr; element = element->getNextElement())
         for (const auto& record : parameterRecords)
             if (element->getAttributeValue (0) == record.name)
-                programs[(size_t) program].setValue (set, record.parameterIndex, readNormalisedValue (*element, record));
+                getProgram (program).setValue (set, record.parameterIndex, readNormalisedValue (*element, record));
 }
 
 void SolmiraHX2719AudioProcessor::applyValuesToParameters (const juce::XmlElement* first, PushOrigin origin)
@@ -78,9 +78,8 @@ void SolmiraHX2719AudioProcessor::findParameterRecordByName (const juce::XmlElem
     {
         if (element.getAttributeValue (0) == record.name)
         {
-            const auto& program = programs[(size_t) currentProgram.load (std::memory_order_relaxed)];
             maxValue = record.maxValue;
-            stored = program.getValue (program.getActiveChannel(), record.parameterIndex);
+            stored = programBank.getLiveValue (record.parameterIndex);
             return;
         }
     }
@@ -141,7 +140,7 @@ int SolmiraHX2719AudioProcessor::restoreStateXml (const juce::XmlElement* docume
             if (index >= numPrograms)
                 break;
 
-            auto& program = programs[(size_t) index];
+            auto& program = getProgram (index);
             const int activeSet = readSetAttribute (*preset, 1);
             program.setActiveChannel (activeSet);
             int set = 0;
@@ -165,8 +164,8 @@ int SolmiraHX2719AudioProcessor::restoreStateXml (const juce::XmlElement* docume
         }
     }
 
-    currentProgram = selected;
-    programs[(size_t) selected].setActiveChannel (selectedSet);
+    programBank.setCurrentProgram (selected);
+    getProgram (selected).setActiveChannel (selectedSet);
     setCurrentProgram (selected);
     return PatchLoadResult::stateRestored;
 }
@@ -176,8 +175,8 @@ bool SolmiraHX2719AudioProcessor::restoreCurrentProgramXml (const juce::XmlEleme
     if (! isPatchDocument (document))
         return false;
 
-    const int current = currentProgram.load (std::memory_order_relaxed);
-    auto& program = programs[(size_t) current];
+    const int current = programBank.getCurrentProgram();
+    auto& program = getProgram (current);
     int set = 0; // counts on across "Properties" elements: two sets in all
 
     for (auto* properties : document.getChildIterator())

@@ -12,7 +12,7 @@ void SolmiraHX2719AudioProcessor::pushLiveSetAndResync (PushOrigin origin)
     suspendProcessing (true);
     setEnginesSynced (false);
 
-    const auto& program = programs[(size_t) getCurrentProgram()];
+    const auto& program = programBank.getCurrent();
     const int set = program.getActiveChannel();
     for (int i = 0; i < (int) parameterRecords.size(); ++i)
         pushValue (i, program.getValue (set, i), origin);
@@ -27,23 +27,11 @@ void SolmiraHX2719AudioProcessor::selectABSet (int set)
 {
     {
         const ResyncScope resync (*this);
-        programs[(size_t) getCurrentProgram()].setActiveChannel (set);
+        programBank.getCurrent().setActiveChannel (set);
         pushLiveSetAndResync (PushOrigin::editor);
     }
 
     parametersChanged = true;
     programChanged = true;
     updateHostDisplay();
-}
-
-void SolmiraHX2719AudioProcessor::copyActiveSetOntoOther()
-{
-    // Under the lock, so a host-state restore cannot rewrite the program halfway through the copy.
-    const juce::ScopedLock resync (resyncLock);
-    auto& program = programs[(size_t) getCurrentProgram()];
-    const int from = program.getActiveChannel();
-    const int to = Program::numSets - 1 - from;
-
-    for (const auto& record : parameterRecords)
-        program.setValue (to, record.parameterIndex, program.getValue (from, record.parameterIndex));
 }

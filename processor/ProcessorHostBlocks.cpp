@@ -1,9 +1,17 @@
 #include "SolmiraHX2719AudioProcessor.h"
 #include "HostBlockRules.h"
+#include <algorithm>
+
+void SolmiraHX2719AudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    const juce::ScopedLock resync (resyncLock); // an editor's A/B switch may be resynchronising
+    routing.prepare (sampleRate, maximumExpectedSamplesPerBlock);
+}
 
 void SolmiraHX2719AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const int n = buffer.getNumSamples();
+    const int blockSize = routing.getBlockSize();
     if (! isPrepared() || n <= blockSize)
     {
         processPreparedBlock (buffer, midi);
@@ -19,4 +27,37 @@ void SolmiraHX2719AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer
         juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), offset, length);
         processPreparedBlock (piece, midi);
     });
+}
+
+void SolmiraHX2719AudioProcessor::processPreparedBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const int n = buffer.getNumSamples();
+    const int ins = getTotalNumInputChannels();
+    const int outs = std::min (getTotalNumOutputChannels(), buffer.getNumChannels());
+
+    for (int channel = ins; channel < outs; ++channel)
+        buffer.clear (channel, 0, n);
+
+    if (! isPrepared())
+        return;
+
+    if (isSuspended())
+    {
+        for (int channel = 0; channel < outs; ++channel)
+            buffer.clear (channel, 0, n);
+        return;
+    }
+
+    const bool stereo = outs >= 2;
+    float* left = buffer.getWritePointer (0);
+    float* right = (ins >= 2 || stereo) && buffer.getNumChannels() >= 2 ? buffer.getWritePointer (1) : nullptr;
+    if (ins < 2 && stereo)
+        std::copy (left, left + n, right);
+
+    // Fully off, the input passes unchanged: one input reaches every output.
+    if (! routing.processBlock (left, right, n, stereo) && ins == 1)
+        for (int channel = 1; channel < outs; ++channel)
+            buffer.copyFrom (channel, 0, left, n);
 }

@@ -104,73 +104,12 @@ float SolmiraHX2719AudioProcessor::hostValue (int index) const
     const float value = hostParameters[(size_t) index]->getValue();
     if (! std::isnan (value))
         return value;
-    const auto& program = programs[(size_t) currentProgram.load (std::memory_order_relaxed)];
-    return program.getValue (program.getActiveChannel(), index);
+    return programBank.getLiveValue (index);
 }
 
 int SolmiraHX2719AudioProcessor::reverbTypeIndexValue() const
 {
     return juce::jlimit (0, numEngines - 1, reverbTypeParameter->getIndex());
-}
-
-//==============================================================================
-void SolmiraHX2719AudioProcessor::parameterValueChanged (int parameterIndex, float newValue)
-{
-    if (parameterIndex < 0 || parameterIndex >= (int) parameterRecords.size())
-        return;
-
-    // A NaN from a host is no value: the parameter returns to the one the
-    // program holds, unnoticed by anything else. An infinite value is kept to
-    // the end of the range it points at, as the parameter itself keeps it.
-    if (std::isnan (newValue))
-    {
-        const auto& program = programs[(size_t) currentProgram.load (std::memory_order_relaxed)];
-        hostParameters[(size_t) parameterIndex]->setValue (program.getValue (program.getActiveChannel(), parameterIndex));
-        return;
-    }
-    if (std::isinf (newValue))
-        newValue = newValue > 0.0f ? 1.0f : 0.0f;
-
-    // A pushed value is routed when pushed; telling the host of it later must not route it again.
-    if (isOwnAnnouncement (parameterIndex, newValue))
-        return;
-    handleParameterChange (parameterIndex, newValue);
-}
-
-void SolmiraHX2719AudioProcessor::handleParameterChange (int index, float value)
-{
-    if (index < 0 || index >= (int) parameterRecords.size())
-        return;
-
-    auto& program = programs[(size_t) currentProgram.load (std::memory_order_relaxed)];
-    program.setValue (program.getActiveChannel(), index, value);
-    parametersChanged = true;
-
-    // While synchronised, the audio thread hands the value to the engines in
-    // turn with the notices and switches, so a change never overtakes another.
-    // Otherwise nothing processes (before preparation, or a resynchronisation
-    // with processing suspended, which reads every value afterwards anyway).
-    if (areEnginesSynced())
-        notifyEngineParameterChanged (index);
-    else if (feedsEngines (index))
-        setEngineParameter (index, hostValue (index));
-}
-
-void SolmiraHX2719AudioProcessor::notifyEngineParameterChanged (int index)
-{
-    if (! areEnginesSynced())
-        return;
-
-    if (index == reverbTypeIndex)
-        beginEngineSwitch();
-    else if (feedsEngines (index))
-        queueChange (index);
-}
-
-void SolmiraHX2719AudioProcessor::setEngineParameter (int hostIndex, float value)
-{
-    for (auto* engine : engines)
-        engine->setParameter (engineIndexForHost[hostIndex], value);
 }
 
 void SolmiraHX2719AudioProcessor::setParameterValue (int index, float value)

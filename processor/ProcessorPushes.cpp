@@ -38,7 +38,7 @@ SolmiraHX2719AudioProcessor::ResyncScope::~ResyncScope()
 
 void SolmiraHX2719AudioProcessor::pushValue (int index, float value, PushOrigin origin)
 {
-    if (index < 0 || index >= numHostParameters)
+    if (! isHostParameterIndex (index))
         return;
 
     auto* parameter = hostParameters[(size_t) index];
@@ -59,7 +59,7 @@ void SolmiraHX2719AudioProcessor::pushValue (int index, float value, PushOrigin 
     announcement.held = parameter->getValue();
 
     // What the processor's own listener does with the value it is told.
-    handleParameterChange (index, value);
+    storeAndRouteChange (index, value);
 }
 
 void SolmiraHX2719AudioProcessor::announce (const Announcements& due)

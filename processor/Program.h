@@ -4,7 +4,7 @@
 #include <juce_core/juce_core.h>
 #include <atomic>
 
-class SolmiraHX2719AudioProcessor;
+class ProgramBank;
 
 /** One of the twelve programs: two sets (A and B) of the seven normalised
     parameter values, the preset file each set came from, and which set is live.
@@ -13,8 +13,8 @@ class SolmiraHX2719AudioProcessor;
     (the audio thread for host automation), while the editor and the state
     calls read it, so the values and the set index are atomics (relaxed: each
     value stands alone). The preset paths are rewritten by a restore on the
-    host's thread while the editor reads them, so only the processor's locked
-    accessors touch them. */
+    host's thread while the editor reads them, so only the bank's locked
+    accessors touch them (ProgramBank). */
 struct Program
 {
     static constexpr int numSets = 2;
@@ -31,6 +31,6 @@ struct Program
     void setValue (int set, int index, float v) noexcept { values[set][index].store (v, std::memory_order_relaxed); }
 
 private:
-    friend class SolmiraHX2719AudioProcessor;
+    friend class ProgramBank;
     juce::String presetPath[numSets];
 };

@@ -4,30 +4,21 @@
 SolmiraHX2719AudioProcessor::SolmiraHX2719AudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      engines { &roomReverb, &hallReverb, &plateReverb, &springReverb, &shimmerReverb }
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
     createParameters();
 
     programChanged = false;
     parametersChanged = false;
     channelChanged = false;
-    enginesSynced = false;
-    blockSize = 512;
-    allocatedBlockSize = 0;
 
     initPrograms();
-    prepared = false;
 }
 
 SolmiraHX2719AudioProcessor::~SolmiraHX2719AudioProcessor()
 {
-    dryL.reset();
-    dryR.reset();
-    crossfadeL.reset();
-    crossfadeR.reset();
     heldStateDocument.reset();
-    // The engines go in reverse engine order, then the records and programs;
+    // The routing goes first, its engines in reverse engine order, then the records and programs;
     // the framework's base deletes the parameters last, so the listener
     // registration never outlives anything it reaches.
 }

@@ -1,15 +1,10 @@
 #pragma once
 
-#include "ParameterChangeQueue.h"
+#include "EngineRouting.h"
 #include "ParameterRecord.h"
 #include "PresetAccess.h"
-#include "Program.h"
-#include "../engines/ConcertHallReverb.h"
+#include "ProgramBank.h"
 #include "../engines/ParameterTable.h"
-#include "../engines/PlateReverb3.h"
-#include "../engines/RoomReverb.h"
-#include "../engines/ShimmerReverb.h"
-#include "../engines/SpringReverb.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <array>
 #include <atomic>
@@ -19,35 +14,32 @@
 /** The effect as the host sees it: seven parameters, twelve programs with A
     and B sets, and five reverb engines of which one runs at a time, with a
     crossfade when the reverb type changes and a dry/wet ramp for on/off.
+    The engines and all that decides which of them is heard are its
+    EngineRouting, the programs its ProgramBank; the processor holds the
+    parameters and keeps the two in step.
 
     Threads. Parameter changes arrive on whichever thread makes them. They
-    store the value in the program table and queue the change (index and
-    value, reverb-type changes included) for the audio thread, which applies
-    the queued changes in the order they were made at the start of its next
-    block: the value into all five engines, the notice to the engine pending
-    at that point, the switch where it falls. So an incoming engine is
-    prepared with exactly the values made before its selection, the reset and
-    preparation never overlap its processing, and the audio thread takes no
-    lock of ours. Program changes resynchronise the engines with processing
-    suspended (the framework's callback lock is held only to flip that state),
-    one at a time under the resynchronisation lock; their values reach the
-    engines directly. */
+    store the value in the program table and hand the change to the routing,
+    which queues it for the audio thread (EngineRouting.h), so the audio
+    thread takes no lock of ours. Program changes resynchronise the engines
+    with processing suspended (the framework's callback lock is held only to
+    flip that state), one at a time under the resynchronisation lock; their
+    values reach the engines directly. */
 class SolmiraHX2719AudioProcessor final : public juce::AudioProcessor,
                                           public juce::AudioProcessorParameter::Listener,
                                           public HostParameterIndices,
-                                          public PresetAccess
+                                          public PresetAccess,
+                                          private EngineValueSource
 {
 public:
-    static constexpr int numPrograms = 12;
-    static constexpr int numEngines = ParameterTable::numReverbTypes;
+    static constexpr int numPrograms = ProgramBank::numPrograms;
+    static constexpr int numEngines = EngineRouting::numEngines;
 
     /** Largest host state block that is read (our states hold about 20 KB);
         a larger one restores nothing. */
     static constexpr int maxStateBytes = 1 << 20;
 
-    /** Parameter changes that can wait for the next block; a host delivers a
-        few per block. More make the next block resynchronise every value. */
-    static constexpr size_t changeQueueCapacity = 256;
+    static constexpr size_t changeQueueCapacity = EngineRouting::changeQueueCapacity;
 
     /** Who pushes a set of values into the parameters. The editor's pushes
         (a preset load, the A/B switch) are the user's edits: each parameter
@@ -69,6 +61,9 @@ public:
     static constexpr std::array<int, numHostParameters> engineIndexForHost = ParameterTable::engineSlots();
     static constexpr bool feedsEngines (int index) noexcept { return ParameterTable::feedsEngines (index); }
 
+    /** The one check of a host index that comes from outside. */
+    static constexpr bool isHostParameterIndex (int index) noexcept { return index >= 0 && index < numHostParameters; }
+
     SolmiraHX2719AudioProcessor();
     ~SolmiraHX2719AudioProcessor() override;
 
@@ -87,7 +82,7 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
     int getNumPrograms() override { return numPrograms; }
-    int getCurrentProgram() override { return currentProgram.load (std::memory_order_relaxed); }
+    int getCurrentProgram() override { return programBank.getCurrentProgram(); }
     void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
     void changeProgramName (int, const juce::String&) override {}
@@ -100,7 +95,9 @@ public:
                                                 bool idForAudioSuite) const override;
 
     //==============================================================================
-    // Parameter routing.
+    // Parameter routing: the listener checks the index, stores the value in the
+    // live set and hands the change to the routing (ProcessorChanges.cpp).
+    // handleParameterChange and notifyEngineParameterChanged check theirs.
     void parameterValueChanged (int parameterIndex, float newValue) override;
     void parameterGestureChanged (int, bool) override {}
     void handleParameterChange (int index, float value);
@@ -117,21 +114,12 @@ public:
     //==============================================================================
     // Engine resynchronisation. Callers other than prepareToPlay suspend
     // processing and clear enginesSynced before they push values.
-    void syncEngines (bool allEngines);
+    void syncEngines (bool allEngines) { routing.syncEngines (allEngines); }
     void syncEnginesIfPrepared();
-    void beginEngineSwitch();
+    void beginEngineSwitch() { routing.beginEngineSwitch(); }
 
-    /** Each block zeroes a slice of the idle engines' memories (at most this
-        many bytes per sample of the block, in total), so that an engine is
-        clean when selected and its reset skips the long clears. A block with
-        nothing to zero and no crossfade takes one step of an idle engine's
-        reset and preparation instead, so a switch to it skips both. */
-    static constexpr size_t idleClearBytesPerSample = 2048;
-
-    /** Off: no slices and no work ahead; every engine reset clears its
-        memories in full, and a switch resets and prepares the incoming
-        engine in its own block. Only while no block runs. */
-    void setSpreadMemoryClearing (bool on) noexcept;
+    static constexpr size_t idleClearBytesPerSample = EngineRouting::idleClearBytesPerSample;
+    void setSpreadMemoryClearing (bool on) noexcept { routing.setSpreadMemoryClearing (on); }
 
     /** Held by every resynchronisation made outside the audio thread (preparation,
         program changes, preset loads, the A/B switch) from its suspension to its
@@ -144,23 +132,23 @@ public:
         for one of its own threads that is calling us, would otherwise deadlock. */
     juce::CriticalSection& getResyncLock() noexcept { return resyncLock; }
 
-    bool isPrepared() const noexcept { return prepared.load (std::memory_order_acquire); }
-    bool areEnginesSynced() const noexcept { return enginesSynced.load (std::memory_order_acquire); }
-    void setEnginesSynced (bool synced) noexcept { enginesSynced.store (synced, std::memory_order_release); }
+    bool isPrepared() const noexcept { return routing.isPrepared(); }
+    bool areEnginesSynced() const noexcept { return routing.areEnginesSynced(); }
+    void setEnginesSynced (bool synced) noexcept { routing.setEnginesSynced (synced); }
 
     //==============================================================================
     // Programs, A/B sets and preset paths.
     void initPrograms();
-    Program& getProgram (int index) noexcept { return programs[(size_t) index]; }
-    const Program& getProgram (int index) const noexcept { return programs[(size_t) index]; }
+    Program& getProgram (int index) noexcept { return programBank.getProgram (index); }
+    const Program& getProgram (int index) const noexcept { return programBank.getProgram (index); }
     // The preset paths, always under the resynchronisation lock: a restore on
     // the host's thread rewrites them while the editor reads them.
-    void setCurrentPresetPath (const juce::String& path);
-    juce::String getCurrentPresetPath() const;
-    juce::String getPresetPath (int channel) const;
-    juce::String getProgramPresetPath (int program, int set) const;
-    void setProgramPresetPath (int program, int set, const juce::String& path);
-    float getStoredProgramValue (int index) const;
+    void setCurrentPresetPath (const juce::String& path) { programBank.setCurrentPresetPath (path); }
+    juce::String getCurrentPresetPath() const { return programBank.getCurrentPresetPath(); }
+    juce::String getPresetPath (int channel) const { return programBank.getPresetPath (channel); }
+    juce::String getProgramPresetPath (int program, int set) const { return programBank.getProgramPresetPath (program, set); }
+    void setProgramPresetPath (int program, int set, const juce::String& path) { programBank.setProgramPresetPath (program, set, path); }
+    float getStoredProgramValue (int index) const { return programBank.getStoredProgramValue (index); }
 
     /** The editor's A/B switch. Makes set (0 A, 1 B; others are kept to A or
         B) the current program's live set: its stored values go to the
@@ -175,7 +163,7 @@ public:
     /** Copies the current program's live set onto its other set: the seven
         stored values only. The parameters, the preset paths and the flags
         stay as they are and the host is not told. */
-    void copyActiveSetOntoOther();
+    void copyActiveSetOntoOther() { programBank.copyActiveSetOntoOther(); }
 
     /** Zendra/Presets/SolmiraHX2719 under the user's documents folder. */
     static juce::File getUserPresetFolder();
@@ -232,14 +220,14 @@ public:
 
     //==============================================================================
     // Read-outs for tests and tools; the block state belongs to the audio thread.
-    ReverbEngineBase& getEngine (int index) noexcept { return *engines[(size_t) index]; }
-    int getCurrentEngine() const noexcept { return currentEngine.load (std::memory_order_relaxed); }
-    int getPendingEngine() const noexcept { return pendingEngine.load (std::memory_order_relaxed); }
-    bool isCrossfading() const noexcept { return crossfading.load (std::memory_order_relaxed); }
-    int getRampLength() const noexcept { return rampLength; }
-    int getBlockSize() const noexcept { return blockSize; }
-    int getAllocatedBlockSize() const noexcept { return allocatedBlockSize; }
-    float getWetGain() const noexcept { return wetGain; }
+    ReverbEngineBase& getEngine (int index) noexcept { return routing.getEngine (index); }
+    int getCurrentEngine() const noexcept { return routing.getCurrentEngine(); }
+    int getPendingEngine() const noexcept { return routing.getPendingEngine(); }
+    bool isCrossfading() const noexcept { return routing.isCrossfading(); }
+    int getRampLength() const noexcept { return routing.getRampLength(); }
+    int getBlockSize() const noexcept { return routing.getBlockSize(); }
+    int getAllocatedBlockSize() const noexcept { return routing.getAllocatedBlockSize(); }
+    float getWetGain() const noexcept { return routing.getWetGain(); }
 
     //==============================================================================
     juce::AudioParameterBool* onBypassParameter = nullptr;
@@ -294,23 +282,15 @@ private:
     void announceValue (int index, float value);
     bool isOwnAnnouncement (int index, float value) const;
 
+    /** handleParameterChange on an index already checked: the listener's route. */
+    void storeAndRouteChange (int index, float value);
+
     void createParameters();
     void addHostParameter (juce::RangedAudioParameter* parameter);
-    float hostValue (int index) const;
-    int reverbTypeIndexValue() const;
-    void allocateScratchBuffers (int n);
+    // What the routing reads (EngineValueSource).
+    float hostValue (int index) const override;
+    int reverbTypeIndexValue() const override;
     void processPreparedBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
-    void setEngineParameter (int hostIndex, float value);
-    void queueChange (int index);
-    void applyQueuedChanges();
-    void applyChange (int index, float value);
-    void applyAllCurrentValues();
-    void startEngineSwitch (int type);
-    void prepareIdleEngines (int n) noexcept;
-    void prepareIdleEnginesAtOnce();
-    void runEngine (int index, float* left, float* right, int n, bool stereo);
-    void crossfadeEngines (float* left, float* right, int n, int incoming) noexcept;
-    void rampDryWet (float* left, float* right, int n) noexcept;
 
     // Building blocks of the patch document.
     void writeValueElement (juce::XmlElement& parent, int program, int set, int index, int maxValue, bool isChoice) const;
@@ -320,50 +300,15 @@ private:
     void findParameterRecordByName (const juce::XmlElement& element, int& maxValue, float& stored) const;
 
     std::unique_ptr<juce::XmlElement> heldStateDocument;
-    int blockSize = 512;
-    int allocatedBlockSize = 0;
-    std::atomic<int> currentProgram { 0 };
-    std::array<Program, numPrograms> programs;
+    juce::CriticalSection resyncLock;
+    ProgramBank programBank { resyncLock };
     std::vector<ParameterRecord> parameterRecords;
     std::array<juce::RangedAudioParameter*, numHostParameters> hostParameters {};
-    std::atomic<bool> prepared { false };
-    std::atomic<bool> enginesSynced { false };
-    juce::CriticalSection resyncLock;
     int resyncDepth = 0;               // nested ResyncScopes; under the lock
     Announcements pendingAnnouncements; // under the lock
 
-    RoomReverb roomReverb;
-    ConcertHallReverb hallReverb;
-    PlateReverb3 plateReverb;
-    SpringReverb springReverb;
-    ShimmerReverb shimmerReverb;
-    std::array<ReverbEngineBase*, numEngines> engines;
-
-    // Block state: written by the audio thread, and by prepareToPlay and
-    // syncEngines only while no block can run.
-    int rampLength = 2048;
-    float rampStep = 1.0f / 2048.0f;
-    std::unique_ptr<float[]> dryL, dryR;
-    bool effectOn = true;
-    int rampCounter = 2048;
-    float wetIncrement = 0.0f;
-    float wetGain = 1.0f;
-    float wetTarget = 1.0f;
-    std::unique_ptr<float[]> crossfadeL, crossfadeR;
-    std::atomic<int> currentEngine { 0 };
-    std::atomic<int> pendingEngine { 0 };
-    std::atomic<bool> crossfading { false };
-    float crossfadeGain = 0.0f;
-    float crossfadeStep = 0.0f;
-
-    // Changes from any thread, applied by the audio thread at the start of a
-    // block. A change that found the queue full raises the overflow flag; one
-    // queued before the last resynchronisation (an older generation) is dropped.
-    ParameterChangeQueue<changeQueueCapacity> changeQueue;
-    std::atomic<bool> changesOverflowed { false };
-    std::atomic<uint32_t> syncGeneration { 0 };
-
-    std::atomic<bool> spreadMemoryClearing { true };
+    // Last, so the engines go first: nothing they reach outlives them.
+    EngineRouting routing { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SolmiraHX2719AudioProcessor)
 };
