@@ -1,8 +1,8 @@
-#include "dsp/ChirpDownSampleFilter.h"
-#include "dsp/CrossHigh10k.h"
-#include "dsp/CrossLow10k.h"
-#include "dsp/LP4k2_6P.h"
-#include "dsp/SpringLowpassFilter.h"
+#include "dsp/filters/ChirpDownSampleFilter.h"
+#include "dsp/filters/CrossHigh10k.h"
+#include "dsp/filters/CrossLow10k.h"
+#include "dsp/filters/LP4k2_6P.h"
+#include "dsp/filters/SpringLowpassFilter.h"
 #include <benchmark/benchmark.h>
 #include <random>
 #include <vector>

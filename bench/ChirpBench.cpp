@@ -1,8 +1,8 @@
-#include "dsp/ChirpDelayLine.h"
-#include "dsp/ChirpEq.h"
-#include "dsp/ChirpFractionalDelay.h"
-#include "dsp/ChirpHighDS.h"
-#include "dsp/ChirpLowDS.h"
+#include "dsp/chirp/ChirpDelayLine.h"
+#include "dsp/chirp/ChirpEq.h"
+#include "dsp/chirp/ChirpFractionalDelay.h"
+#include "dsp/chirp/ChirpHighDS.h"
+#include "dsp/chirp/ChirpLowDS.h"
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <random>

@@ -1,4 +1,4 @@
-#include "EngineBenchCommon.h"
+#include "bench/EngineBenchCommon.h"
 #include "engines/ConcertHallReverb.h"
 
 BENCHMARK (EngineBench::run<ConcertHallReverb>)->Name ("ConcertHallReverb")->Apply (EngineBench::rates);

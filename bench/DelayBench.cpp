@@ -1,6 +1,6 @@
-#include "dsp/DelayLineS.h"
-#include "dsp/DelayingAllpassFilterS.h"
-#include "dsp/ModDelayingAllpassFilterS.h"
+#include "dsp/delays/DelayLineS.h"
+#include "dsp/delays/DelayingAllpassFilterS.h"
+#include "dsp/delays/ModDelayingAllpassFilterS.h"
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <random>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PinkNoise.h"
+#include "bench/PinkNoise.h"
 #include "engines/ParameterTable.h"
 #include "engines/ReverbEngineBase.h"
 #include <benchmark/benchmark.h>

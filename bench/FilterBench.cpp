@@ -1,7 +1,7 @@
-#include "BlockBenchCommon.h"
-#include "dsp/BiquadFilter.h"
-#include "dsp/OnePole.h"
-#include "dsp/OnePoleV2.h"
+#include "bench/BlockBenchCommon.h"
+#include "dsp/filters/BiquadFilter.h"
+#include "dsp/filters/OnePole.h"
+#include "dsp/filters/OnePoleV2.h"
 
 // One stereo step of each general-purpose filter at 44.1 kHz, with cutoffs
 // the engines use.

@@ -1,4 +1,4 @@
-#include "EngineBenchCommon.h"
+#include "bench/EngineBenchCommon.h"
 #include <juce_audio_basics/juce_audio_basics.h>
 
 // The framework's own reverb, measured in the same run as a reference ratio

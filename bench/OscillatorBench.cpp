@@ -1,5 +1,5 @@
-#include "dsp/WavetableCosOsc.h"
-#include "dsp/WavetableSineOsc.h"
+#include "dsp/oscillators/WavetableCosOsc.h"
+#include "dsp/oscillators/WavetableSineOsc.h"
 #include <benchmark/benchmark.h>
 
 // Cost of one oscillator value per stereo sample (both channels share it),

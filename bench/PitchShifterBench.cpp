@@ -1,5 +1,5 @@
-#include "BlockBenchCommon.h"
-#include "dsp/DopplerPitchShifter.h"
+#include "bench/BlockBenchCommon.h"
+#include "dsp/delays/DopplerPitchShifter.h"
 
 // One step of the pitch shifter at the shimmer engine's setting: an octave
 // up, 25 % feedback, 75 ms, at 44.1 kHz.

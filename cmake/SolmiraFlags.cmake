@@ -1,4 +1,4 @@
-# The two-lane arithmetic (dsp/DoublePair.h) in plain doubles instead of SSE2
+# The two-lane arithmetic (dsp/base/DoublePair.h) in plain doubles instead of SSE2
 # or NEON registers. It renders the same samples; CI builds it to prove that.
 # A compile definition for every target, so all code sees one Pair type.
 option(SOLMIRA_SCALAR_VECTORS "Build the two-lane arithmetic as plain scalar code" OFF)
@@ -8,7 +8,7 @@ endif()
 
 # Kernels that need 256-bit AVX live in source files named *Avx.cpp, the
 # only files built with the AVX flag; the code calls them only where the
-# processor runs AVX (dsp/CpuFeatures.h), so the build itself still targets
+# processor runs AVX (dsp/base/CpuFeatures.h), so the build itself still targets
 # the x86-64 baseline. solmira_avx_sources() applies the convention to a
 # list of sources: it gives those files the flag, or drops them where the
 # compiler or target has none (and the scalar build, which never uses them).

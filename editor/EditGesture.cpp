@@ -1,4 +1,4 @@
-#include "EditGesture.h"
+#include "editor/EditGesture.h"
 
 EditGesture::~EditGesture()
 {

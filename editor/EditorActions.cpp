@@ -1,8 +1,8 @@
-#include "SolmiraHX2719AudioProcessorEditor.h"
-#include "EditorSettings.h"
-#include "../processor/PatchLoadResult.h"
-#include "../processor/ProductInfo.h"
-#include "../widgets/ZendraImages.h"
+#include "editor/SolmiraHX2719AudioProcessorEditor.h"
+#include "editor/EditorSettings.h"
+#include "processor/PatchLoadResult.h"
+#include "processor/ProductInfo.h"
+#include "widgets/ZendraImages.h"
 
 // The actions behind the buttons and the options menu. Actions that change what
 // the processor holds raise its change flags and leave the widgets to the timer.

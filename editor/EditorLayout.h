@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../engines/ParameterTable.h"
+#include "engines/ParameterTable.h"
 #include <juce_graphics/juce_graphics.h>
 
 /** Where the editor places its widgets (x, y, width, height inside the fixed

@@ -1,4 +1,4 @@
-#include "SolmiraHX2719AudioProcessorEditor.h"
+#include "editor/SolmiraHX2719AudioProcessorEditor.h"
 
 // The refresh tick. Each flag is read and cleared in one step, so a flag that
 // another thread raises while this refresh runs stays raised for the next tick

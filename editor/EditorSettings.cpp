@@ -1,4 +1,4 @@
-#include "EditorSettings.h"
+#include "editor/EditorSettings.h"
 #include "processor/DocumentFile.h"
 
 namespace

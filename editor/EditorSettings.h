@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PresetLocations.h"
+#include "editor/PresetLocations.h"
 
 /** The editor's files outside the host's project: the one-time copy of the
     factory presets into the user's preset folder, and the settings file that

@@ -1,4 +1,4 @@
-#include "PresetLocations.h"
+#include "editor/PresetLocations.h"
 #include "processor/PresetAccess.h"
 #include "processor/ProductInfo.h"
 

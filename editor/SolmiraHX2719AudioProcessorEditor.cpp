@@ -1,7 +1,7 @@
-#include "SolmiraHX2719AudioProcessorEditor.h"
-#include "EditorLayout.h"
-#include "EditorSettings.h"
-#include "../widgets/ZendraImages.h"
+#include "editor/SolmiraHX2719AudioProcessorEditor.h"
+#include "editor/EditorLayout.h"
+#include "editor/EditorSettings.h"
+#include "widgets/ZendraImages.h"
 
 namespace
 {

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "EditGesture.h"
-#include "PresetLocations.h"
-#include "../processor/SolmiraHX2719AudioProcessor.h"
-#include "../widgets/LookAndFeel_ZendraJ5.h"
-#include "../widgets/ZendraAlertComponent.h"
-#include "../widgets/ZendraButtons.h"
-#include "../widgets/ZendraKnob.h"
-#include "../widgets/ZendraPresetBrowser.h"
-#include "../widgets/ZendraPresetMenu.h"
-#include "../widgets/ZendraSplashScreen.h"
+#include "editor/EditGesture.h"
+#include "editor/PresetLocations.h"
+#include "processor/SolmiraHX2719AudioProcessor.h"
+#include "widgets/LookAndFeel_ZendraJ5.h"
+#include "widgets/ZendraAlertComponent.h"
+#include "widgets/ZendraButtons.h"
+#include "widgets/ZendraKnob.h"
+#include "widgets/ZendraPresetBrowser.h"
+#include "widgets/ZendraPresetMenu.h"
+#include "widgets/ZendraSplashScreen.h"
 #include <array>
 #include <functional>
 #include <memory>

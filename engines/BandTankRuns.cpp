@@ -1,7 +1,7 @@
-#include "BandTankRuns.h"
-#include "../dsp/RoomRunKernels.h"
-#include "../dsp/RoomRunKernelsAvx.h"
-#include "../dsp/TankRunRing.h"
+#include "engines/BandTankRuns.h"
+#include "dsp/kernels/RoomRunKernels.h"
+#include "dsp/kernels/RoomRunKernelsAvx.h"
+#include "dsp/kernels/TankRunRing.h"
 
 using namespace TankRunRing;
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "SampleLaneIO.h"
-#include "../dsp/DelayLineS.h"
-#include "../dsp/DelayingAllpassFilterS.h"
-#include "../dsp/ModDelayingAllpassFilterS.h"
-#include "../dsp/OnePoleV2.h"
+#include "dsp/delays/DelayLineS.h"
+#include "dsp/delays/DelayingAllpassFilterS.h"
+#include "dsp/delays/ModDelayingAllpassFilterS.h"
+#include "dsp/filters/OnePoleV2.h"
+#include "engines/SampleLaneIO.h"
 #include <algorithm>
 #include <atomic>
 #include <type_traits>

@@ -1,4 +1,4 @@
-#include "ConcertHallReverb.h"
+#include "engines/ConcertHallReverb.h"
 #include <algorithm>
 #include <type_traits>
 

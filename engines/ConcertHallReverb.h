@@ -1,10 +1,10 @@
 #pragma once
 
-#include "TankEngine.h"
-#include "../dsp/DelayLineS.h"
-#include "../dsp/DelayingAllpassFilterS.h"
-#include "../dsp/ModDelayingAllpassFilterS.h"
-#include "../dsp/OnePoleV2.h"
+#include "dsp/delays/DelayLineS.h"
+#include "dsp/delays/DelayingAllpassFilterS.h"
+#include "dsp/delays/ModDelayingAllpassFilterS.h"
+#include "dsp/filters/OnePoleV2.h"
+#include "engines/TankEngine.h"
 
 /** The concert hall: a figure-of-eight tank of two halves, each opened by a
     lowpass that Tone tunes from 1 to 7.5 kHz, with no input diffusers. Each

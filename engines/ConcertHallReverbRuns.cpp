@@ -1,7 +1,7 @@
-#include "ConcertHallReverb.h"
-#include "../dsp/HallRunKernels.h"
-#include "../dsp/HallRunKernelsAvx.h"
-#include "../dsp/TankRunRing.h"
+#include "engines/ConcertHallReverb.h"
+#include "dsp/kernels/HallRunKernels.h"
+#include "dsp/kernels/HallRunKernelsAvx.h"
+#include "dsp/kernels/TankRunRing.h"
 #include <cstring>
 
 // The loop run by run instead of sample by sample. Each section (what lies

@@ -1,4 +1,4 @@
-#include "EngineMemories.h"
+#include "engines/EngineMemories.h"
 #include <algorithm>
 #include <cstdint>
 

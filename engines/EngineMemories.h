@@ -1,7 +1,7 @@
 #pragma once
 
-#include "../dsp/BlockMemory.h"
-#include "../dsp/DspBase.h"
+#include "dsp/base/BlockMemory.h"
+#include "dsp/base/DspBase.h"
 #include <atomic>
 
 /** Whether all of an engine's memories are known to be zero, and the zeroing

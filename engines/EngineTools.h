@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../dsp/Primes.h"
+#include "dsp/base/Primes.h"
 #include <cmath>
 
 /** Helpers every tank engine shares: the parameter taper, the per-sample

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FxModuleBase.h"
+#include "engines/FxModuleBase.h"
 
 /** Block-processing effect with normalised (0 to 1) parameters. */
 class FxBase : public FxModuleBase

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../dsp/DspBase.h"
+#include "dsp/base/DspBase.h"
 
 /** Marks the engine branch of the block family; adds nothing but its name. */
 class FxModuleBase : public DspBase

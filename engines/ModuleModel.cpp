@@ -1,4 +1,4 @@
-#include "ModuleModel.h"
+#include "engines/ModuleModel.h"
 #include <algorithm>
 
 void ModuleModel::process (float* a, float* b, int n)

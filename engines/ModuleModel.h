@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FxBase.h"
+#include "engines/FxBase.h"
 #include <juce_events/juce_events.h>
 
 /** An effect that can be wired into a module graph: channel and output modes,

@@ -1,6 +1,6 @@
-#include "PlateReverb3.h"
-#include "../dsp/CompilerHints.h"
-#include "../dsp/SampleRateBands.h"
+#include "engines/PlateReverb3.h"
+#include "dsp/base/CompilerHints.h"
+#include "dsp/base/SampleRateBands.h"
 #include <algorithm>
 #include <type_traits>
 

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "TankEngine.h"
-#include "../dsp/ChirpFractionalDelay.h"
-#include "../dsp/ChirpHighDS.h"
-#include "../dsp/CrossHigh10k.h"
-#include "../dsp/CrossLow10k.h"
-#include "../dsp/DelayLineS.h"
-#include "../dsp/DelayingAllpassFilterS.h"
-#include "../dsp/ModDelayingAllpassFilterS.h"
-#include "../dsp/OnePoleV2.h"
+#include "dsp/chirp/ChirpFractionalDelay.h"
+#include "dsp/chirp/ChirpHighDS.h"
+#include "dsp/delays/DelayLineS.h"
+#include "dsp/delays/DelayingAllpassFilterS.h"
+#include "dsp/delays/ModDelayingAllpassFilterS.h"
+#include "dsp/filters/CrossHigh10k.h"
+#include "dsp/filters/CrossLow10k.h"
+#include "dsp/filters/OnePoleV2.h"
+#include "engines/TankEngine.h"
 
 /** The plate: the input is split at 10 kHz, the low band smeared by a long
     allpass chirp (run decimated so it works near 22-24 kHz) and the high band

@@ -1,8 +1,8 @@
-#include "PlateReverb3.h"
-#include "../dsp/CpuFeatures.h"
-#include "../dsp/TankRunKernels.h"
-#include "../dsp/TankRunKernelsAvx.h"
-#include "../dsp/TankRunRing.h"
+#include "engines/PlateReverb3.h"
+#include "dsp/base/CpuFeatures.h"
+#include "dsp/kernels/TankRunKernels.h"
+#include "dsp/kernels/TankRunKernelsAvx.h"
+#include "dsp/kernels/TankRunRing.h"
 #include <algorithm>
 #include <cstring>
 

@@ -1,5 +1,5 @@
-#include "ReverbEngineBase.h"
-#include "../dsp/SampleRateBands.h"
+#include "engines/ReverbEngineBase.h"
+#include "dsp/base/SampleRateBands.h"
 #include <algorithm>
 
 const char* const ReverbEngineBase::stereoAnnouncement = "ModuleViewController arrangeModelInputsOutputs";

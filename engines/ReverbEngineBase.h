@@ -1,12 +1,12 @@
 #pragma once
 
-#include "EngineMemories.h"
-#include "EngineOnOffState.h"
-#include "EngineReadiness.h"
-#include "EngineTools.h"
-#include "ModuleModel.h"
-#include "ParameterTable.h"
-#include "../dsp/SmoothVolume.h"
+#include "dsp/gain/SmoothVolume.h"
+#include "engines/EngineMemories.h"
+#include "engines/EngineOnOffState.h"
+#include "engines/EngineReadiness.h"
+#include "engines/EngineTools.h"
+#include "engines/ModuleModel.h"
+#include "engines/ParameterTable.h"
 #include <atomic>
 #include <memory>
 

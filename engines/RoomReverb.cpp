@@ -1,4 +1,4 @@
-#include "RoomReverb.h"
+#include "engines/RoomReverb.h"
 
 using namespace SampleLanes;
 

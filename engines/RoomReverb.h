@@ -1,11 +1,11 @@
 #pragma once
 
-#include "BandTankRuns.h"
-#include "TankEngine.h"
-#include "../dsp/DelayLineS.h"
-#include "../dsp/DelayingAllpassFilterS.h"
-#include "../dsp/ModDelayingAllpassFilterS.h"
-#include "../dsp/OnePoleV2.h"
+#include "dsp/delays/DelayLineS.h"
+#include "dsp/delays/DelayingAllpassFilterS.h"
+#include "dsp/delays/ModDelayingAllpassFilterS.h"
+#include "dsp/filters/OnePoleV2.h"
+#include "engines/BandTankRuns.h"
+#include "engines/TankEngine.h"
 
 /** The room, the default reverb type: a band-limited input, two chains of
     four allpass diffusers, an early-reflection delay read at four points and a

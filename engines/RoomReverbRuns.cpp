@@ -1,4 +1,4 @@
-#include "RoomReverb.h"
+#include "engines/RoomReverb.h"
 #include <type_traits>
 
 // The room run by run (see BandTankRuns.h): the input filters step per

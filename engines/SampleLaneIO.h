@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SamplePair.h"
+#include "engines/SamplePair.h"
 
 /** Moving one lane's value (a double for one channel, a SamplePair for two)
     in and out of per-channel buffers, so a core written once as a template

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "../dsp/DelayLineS.h"
-#include "../dsp/ModDelayingAllpassFilterS.h"
-#include "../dsp/OnePoleV2.h"
-#include "../dsp/SmoothVolume.h"
+#include "dsp/delays/DelayLineS.h"
+#include "dsp/delays/ModDelayingAllpassFilterS.h"
+#include "dsp/filters/OnePoleV2.h"
+#include "dsp/gain/SmoothVolume.h"
 
 /** One sample of each channel. A tank network written once as a template over
     its sample type runs on one channel (a double: the blocks' mono operations

@@ -1,4 +1,4 @@
-#include "ShimmerReverb.h"
+#include "engines/ShimmerReverb.h"
 
 ShimmerReverb::ShimmerReverb()
 {

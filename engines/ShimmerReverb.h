@@ -1,12 +1,12 @@
 #pragma once
 
-#include "BandTankRuns.h"
-#include "TankEngine.h"
-#include "../dsp/DelayLineS.h"
-#include "../dsp/DelayingAllpassFilterS.h"
-#include "../dsp/DopplerPitchShifter.h"
-#include "../dsp/ModDelayingAllpassFilterS.h"
-#include "../dsp/OnePoleV2.h"
+#include "dsp/delays/DelayLineS.h"
+#include "dsp/delays/DelayingAllpassFilterS.h"
+#include "dsp/delays/DopplerPitchShifter.h"
+#include "dsp/delays/ModDelayingAllpassFilterS.h"
+#include "dsp/filters/OnePoleV2.h"
+#include "engines/BandTankRuns.h"
+#include "engines/TankEngine.h"
 
 /** The shimmer: the input plus an octave-up copy of itself (a pitch shifter
     with feedback, so repeats climb further) is diffused and fed into every

@@ -1,4 +1,4 @@
-#include "ShimmerReverb.h"
+#include "engines/ShimmerReverb.h"
 #include <type_traits>
 
 // The shimmer run by run (see BandTankRuns.h): the pitch shifter steps per

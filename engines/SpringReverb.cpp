@@ -1,6 +1,6 @@
-#include "SpringReverb.h"
-#include "../dsp/Primes.h"
-#include "../dsp/SampleRateBands.h"
+#include "engines/SpringReverb.h"
+#include "dsp/base/Primes.h"
+#include "dsp/base/SampleRateBands.h"
 #include <algorithm>
 #include <cmath>
 

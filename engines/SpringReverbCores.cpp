@@ -1,4 +1,4 @@
-#include "SpringReverb.h"
+#include "engines/SpringReverb.h"
 
 // The per-sample signal path. Values travel in lanes: stereo has four (A left,
 // B left, A right, B right, the order of loopState and highLoopValue), mono two

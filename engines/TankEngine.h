@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ReverbEngineBase.h"
-#include "SampleLaneIO.h"
-#include "../dsp/DelayLineS.h"
-#include "../dsp/WavetableCosOsc.h"
-#include "../dsp/WavetableSineOsc.h"
+#include "dsp/delays/DelayLineS.h"
+#include "dsp/oscillators/WavetableCosOsc.h"
+#include "dsp/oscillators/WavetableSineOsc.h"
+#include "engines/ReverbEngineBase.h"
+#include "engines/SampleLaneIO.h"
 #include <algorithm>
 #include <cstring>
 

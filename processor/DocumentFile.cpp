@@ -1,5 +1,5 @@
-#include "DocumentFile.h"
-#include "PatchDocumentInput.h"
+#include "processor/DocumentFile.h"
+#include "processor/PatchDocumentInput.h"
 
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
  #include <cerrno>

@@ -1,6 +1,6 @@
-#include "EngineRouting.h"
-#include "HostBlockRules.h"
-#include "../engines/ParameterTable.h"
+#include "processor/EngineRouting.h"
+#include "engines/ParameterTable.h"
+#include "processor/HostBlockRules.h"
 #include <algorithm>
 
 namespace

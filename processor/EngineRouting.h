@@ -1,12 +1,12 @@
 #pragma once
 
-#include "ParameterChangeQueue.h"
-#include "../engines/ConcertHallReverb.h"
-#include "../engines/ParameterTable.h"
-#include "../engines/PlateReverb3.h"
-#include "../engines/RoomReverb.h"
-#include "../engines/ShimmerReverb.h"
-#include "../engines/SpringReverb.h"
+#include "engines/ConcertHallReverb.h"
+#include "engines/ParameterTable.h"
+#include "engines/PlateReverb3.h"
+#include "engines/RoomReverb.h"
+#include "engines/ShimmerReverb.h"
+#include "engines/SpringReverb.h"
+#include "processor/ParameterChangeQueue.h"
 #include <array>
 #include <atomic>
 #include <memory>

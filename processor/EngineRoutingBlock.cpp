@@ -1,5 +1,5 @@
-#include "EngineRouting.h"
-#include "../engines/ParameterTable.h"
+#include "processor/EngineRouting.h"
+#include "engines/ParameterTable.h"
 #include <algorithm>
 
 namespace

@@ -1,7 +1,7 @@
-#include "SolmiraHX2719AudioProcessor.h"
-#include "PatchDocumentFormat.h"
-#include "PatchDocumentInput.h"
-#include "ProductInfo.h"
+#include "processor/SolmiraHX2719AudioProcessor.h"
+#include "processor/PatchDocumentFormat.h"
+#include "processor/PatchDocumentInput.h"
+#include "processor/ProductInfo.h"
 
 // The "zendraPatch" document in its three forms: host state (all programs),
 // program chunk (the current program's two sets) and preset file (the live

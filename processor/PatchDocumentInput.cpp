@@ -1,5 +1,5 @@
-#include "PatchDocumentInput.h"
-#include "PatchDocumentStructure.h"
+#include "processor/PatchDocumentInput.h"
+#include "processor/PatchDocumentStructure.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <algorithm>
 #include <cctype>

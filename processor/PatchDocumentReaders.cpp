@@ -1,8 +1,8 @@
-#include "SolmiraHX2719AudioProcessor.h"
-#include "PatchDocumentFormat.h"
-#include "PatchDocumentInput.h"
-#include "PatchLoadResult.h"
-#include "ProductInfo.h"
+#include "processor/SolmiraHX2719AudioProcessor.h"
+#include "processor/PatchDocumentFormat.h"
+#include "processor/PatchDocumentInput.h"
+#include "processor/PatchLoadResult.h"
+#include "processor/ProductInfo.h"
 #include <cmath>
 
 // Readers of the "zendraPatch" document. They take elements by position and

@@ -1,5 +1,5 @@
-#include "PatchDocumentStructure.h"
-#include "PatchDocumentInput.h"
+#include "processor/PatchDocumentStructure.h"
+#include "processor/PatchDocumentInput.h"
 #include <cstring>
 
 namespace

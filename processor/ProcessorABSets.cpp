@@ -1,4 +1,4 @@
-#include "SolmiraHX2719AudioProcessor.h"
+#include "processor/SolmiraHX2719AudioProcessor.h"
 
 void SolmiraHX2719AudioProcessor::pushLiveSetAndResync (PushOrigin origin)
 {

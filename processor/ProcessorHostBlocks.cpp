@@ -1,5 +1,5 @@
-#include "SolmiraHX2719AudioProcessor.h"
-#include "HostBlockRules.h"
+#include "processor/SolmiraHX2719AudioProcessor.h"
+#include "processor/HostBlockRules.h"
 #include <algorithm>
 
 void SolmiraHX2719AudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)

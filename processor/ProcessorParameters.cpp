@@ -1,4 +1,4 @@
-#include "SolmiraHX2719AudioProcessor.h"
+#include "processor/SolmiraHX2719AudioProcessor.h"
 #include <cmath>
 
 namespace

@@ -1,6 +1,6 @@
-#include "SolmiraHX2719AudioProcessor.h"
-#include "DocumentFile.h"
-#include "PatchLoadResult.h"
+#include "processor/SolmiraHX2719AudioProcessor.h"
+#include "processor/DocumentFile.h"
+#include "processor/PatchLoadResult.h"
 
 namespace
 {

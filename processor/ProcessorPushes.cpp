@@ -1,4 +1,4 @@
-#include "SolmiraHX2719AudioProcessor.h"
+#include "processor/SolmiraHX2719AudioProcessor.h"
 
 // Pushes of whole sets (program changes, state restores, preset loads, the A/B
 // switch) go into the parameters under the resynchronisation lock, unheard;

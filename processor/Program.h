@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../engines/ParameterTable.h"
+#include "engines/ParameterTable.h"
 #include <juce_core/juce_core.h>
 #include <atomic>
 

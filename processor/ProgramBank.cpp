@@ -1,4 +1,4 @@
-#include "ProgramBank.h"
+#include "processor/ProgramBank.h"
 
 void ProgramBank::initialise (const std::array<float, Program::numValues>& initialValues)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Program.h"
+#include "processor/Program.h"
 #include <juce_core/juce_core.h>
 #include <array>
 #include <atomic>

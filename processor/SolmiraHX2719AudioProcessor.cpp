@@ -1,5 +1,5 @@
-#include "SolmiraHX2719AudioProcessor.h"
-#include "ProductInfo.h"
+#include "processor/SolmiraHX2719AudioProcessor.h"
+#include "processor/ProductInfo.h"
 
 SolmiraHX2719AudioProcessor::SolmiraHX2719AudioProcessor()
     : juce::AudioProcessor (BusesProperties()

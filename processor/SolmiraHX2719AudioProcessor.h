@@ -1,10 +1,10 @@
 #pragma once
 
-#include "EngineRouting.h"
-#include "ParameterRecord.h"
-#include "PresetAccess.h"
-#include "ProgramBank.h"
-#include "../engines/ParameterTable.h"
+#include "engines/ParameterTable.h"
+#include "processor/EngineRouting.h"
+#include "processor/ParameterRecord.h"
+#include "processor/PresetAccess.h"
+#include "processor/ProgramBank.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <array>
 #include <atomic>

@@ -8,9 +8,9 @@
 // Text comes from the DejaVu font files (Debian's fonts-dejavu-core), loaded
 // from memory, so the pixels do not depend on a display or on fontconfig.
 
-#include "artwork/Artwork.h"
-#include "artwork/ArtworkKit.h"
-#include "artwork/Legibility.h"
+#include "tools/artwork/Artwork.h"
+#include "tools/artwork/ArtworkKit.h"
+#include "tools/artwork/Legibility.h"
 #include <juce_events/juce_events.h>
 #include <iostream>
 

@@ -1,4 +1,4 @@
-#include "LookAndFeel_ZendraJ5.h"
+#include "widgets/LookAndFeel_ZendraJ5.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
-#include "ZendraAlertComponent.h"
-#include "ZendraFileBrowser.h"
-#include "ZendraImages.h"
-#include "ZendraModalPanel.h"
-#include "ZendraPresetMenu.h"
+#include "widgets/ZendraAlertComponent.h"
 #include "processor/PresetAccess.h"
+#include "widgets/ZendraFileBrowser.h"
+#include "widgets/ZendraImages.h"
+#include "widgets/ZendraModalPanel.h"
+#include "widgets/ZendraPresetMenu.h"
 
 ZendraAlertComponent::ZendraAlertComponent (const juce::String& name)
     : juce::Component (name),

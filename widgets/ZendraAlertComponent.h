@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ZendraButtons.h"
+#include "widgets/ZendraButtons.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 

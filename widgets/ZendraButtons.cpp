@@ -1,4 +1,4 @@
-#include "ZendraButtons.h"
+#include "widgets/ZendraButtons.h"
 
 //==============================================================================
 Zendra2StateButton::Zendra2StateButton (const juce::String& name) : juce::Button (name)

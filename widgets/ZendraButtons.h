@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ZendraFilmstrip.h"
+#include "widgets/ZendraFilmstrip.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
 #include <memory>

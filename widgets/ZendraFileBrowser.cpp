@@ -1,6 +1,6 @@
-#include "ZendraFileBrowser.h"
-#include "ZendraImages.h"
-#include "ZendraModalPanel.h"
+#include "widgets/ZendraFileBrowser.h"
+#include "widgets/ZendraImages.h"
+#include "widgets/ZendraModalPanel.h"
 
 int ZendraFileBrowser::flagsForMode (int mode)
 {

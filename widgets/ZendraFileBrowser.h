@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ZendraButtons.h"
-#include "ZendraNewFolderComponent.h"
+#include "widgets/ZendraButtons.h"
+#include "widgets/ZendraNewFolderComponent.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "ZendraImages.h"
+#include "widgets/ZendraImages.h"
 #include <ZendraBinaryData.h>
 
 namespace ZendraImages

@@ -1,4 +1,4 @@
-#include "ZendraKnob.h"
+#include "widgets/ZendraKnob.h"
 
 ZendraKnob::ZendraKnob (const juce::String& name) : juce::Slider (name)
 {

@@ -1,4 +1,4 @@
-#include "ZendraKnobMidiLearn.h"
+#include "widgets/ZendraKnobMidiLearn.h"
 
 ZendraKnobMidiLearn::ZendraKnobMidiLearn (const juce::String& name) : ZendraKnob (name)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ZendraKnob.h"
+#include "widgets/ZendraKnob.h"
 
 /** A knob whose right-click menu asks for MIDI learning: "Learn" broadcasts
     "ZendraKnobMidiLearn midiLearn paramName:<name>", "Clear Controllers"

@@ -1,4 +1,4 @@
-#include "ZendraKnobValueText.h"
+#include "widgets/ZendraKnobValueText.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "ZendraModalPanel.h"
+#include "widgets/ZendraModalPanel.h"
 
 namespace ZendraModalPanel
 {

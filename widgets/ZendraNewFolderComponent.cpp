@@ -1,6 +1,6 @@
-#include "ZendraNewFolderComponent.h"
-#include "ZendraImages.h"
-#include "ZendraModalPanel.h"
+#include "widgets/ZendraNewFolderComponent.h"
+#include "widgets/ZendraImages.h"
+#include "widgets/ZendraModalPanel.h"
 
 ZendraNewFolderComponent::ZendraNewFolderComponent (const juce::String& name, juce::FileBrowserComponent* browser,
                                                     const juce::String& prompt)

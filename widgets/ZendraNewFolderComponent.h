@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ZendraAlertComponent.h"
-#include "ZendraButtons.h"
+#include "widgets/ZendraAlertComponent.h"
+#include "widgets/ZendraButtons.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "ZendraOptionMenuTree.h"
+#include "widgets/ZendraOptionMenuTree.h"
 #include "processor/PresetAccess.h"
 #include <algorithm>
 

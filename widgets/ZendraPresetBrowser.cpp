@@ -1,6 +1,6 @@
-#include "ZendraPresetBrowser.h"
-#include "ZendraPresetMenu.h"
+#include "widgets/ZendraPresetBrowser.h"
 #include "processor/PresetAccess.h"
+#include "widgets/ZendraPresetMenu.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ZendraAlertComponent.h"
-#include "ZendraFileBrowser.h"
+#include "widgets/ZendraAlertComponent.h"
+#include "widgets/ZendraFileBrowser.h"
 #include <memory>
 
 class PresetAccess;

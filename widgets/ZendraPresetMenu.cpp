@@ -1,4 +1,4 @@
-#include "ZendraPresetMenu.h"
+#include "widgets/ZendraPresetMenu.h"
 #include "processor/PatchLoadResult.h"
 #include "processor/PresetAccess.h"
 

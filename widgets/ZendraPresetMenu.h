@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ZendraOptionMenuTree.h"
+#include "widgets/ZendraOptionMenuTree.h"
 
 class PresetAccess;
 

@@ -1,5 +1,5 @@
-#include "ZendraSplashScreen.h"
-#include "ZendraImages.h"
+#include "widgets/ZendraSplashScreen.h"
+#include "widgets/ZendraImages.h"
 
 ZendraSplashScreen::ZendraSplashScreen (const juce::String& name)
     : juce::Component (name),

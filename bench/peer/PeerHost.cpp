@@ -1,5 +1,5 @@
-#include "PeerHost.h"
-#include "PinkNoise.h"
+#include "bench/peer/PeerHost.h"
+#include "bench/PinkNoise.h"
 #include <ctime>
 
 namespace PeerHost

@@ -1,5 +1,5 @@
-#include "AaxDescription.h"
-#include "AaxProcessorFactory.h"
+#include "modules/aax/AaxDescription.h"
+#include "modules/aax/AaxProcessorFactory.h"
 #include "processor/ProductInfo.h"
 
 namespace

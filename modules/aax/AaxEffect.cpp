@@ -1,5 +1,5 @@
-#include "AaxEffect.h"
-#include "AaxDescription.h"
+#include "modules/aax/AaxEffect.h"
+#include "modules/aax/AaxDescription.h"
 #include "processor/HostBlockRules.h"
 #include "processor/SolmiraHX2719AudioProcessor.h"
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SolmiraAaxInterface.h"
+#include "modules/aax/SolmiraAaxInterface.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <memory>
 #include <mutex>

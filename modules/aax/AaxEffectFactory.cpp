@@ -1,6 +1,6 @@
-#include "AaxEffectFactory.h"
-#include "AaxEffect.h"
-#include "AaxModule.h"
+#include "modules/aax/AaxEffectFactory.h"
+#include "modules/aax/AaxEffect.h"
+#include "modules/aax/AaxModule.h"
 
 // The C face of SolmiraAaxEffect: null checks, then the member.
 namespace

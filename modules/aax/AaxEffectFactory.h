@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SolmiraAaxInterface.h"
+#include "modules/aax/SolmiraAaxInterface.h"
 
 /** The operations on effects that ACFGetClassFactory hands out. */
 const SolmiraAaxEffectFactory& getAaxEffectFactory() noexcept;

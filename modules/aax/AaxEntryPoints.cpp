@@ -1,5 +1,5 @@
-#include "AaxEffectFactory.h"
-#include "AaxModule.h"
+#include "modules/aax/AaxEffectFactory.h"
+#include "modules/aax/AaxModule.h"
 #include <cstring>
 
 // The seven names a host looks up in the module. They keep to plain C types

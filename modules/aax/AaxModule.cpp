@@ -1,6 +1,6 @@
-#include "AaxModule.h"
-#include "AaxEffect.h"
-#include "AaxProcessorFactory.h"
+#include "modules/aax/AaxModule.h"
+#include "modules/aax/AaxEffect.h"
+#include "modules/aax/AaxProcessorFactory.h"
 
 AaxModule& AaxModule::getInstance()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AaxDescription.h"
+#include "modules/aax/AaxDescription.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <atomic>
 #include <memory>

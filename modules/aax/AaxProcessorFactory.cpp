@@ -1,4 +1,4 @@
-#include "AaxProcessorFactory.h"
+#include "modules/aax/AaxProcessorFactory.h"
 
 std::unique_ptr<juce::AudioProcessor> createProcessorForAax()
 {

@@ -1,4 +1,4 @@
-#include "AaxModuleHost.h"
+#include "tests/aax/AaxModuleHost.h"
 #include <atomic>
 #include <cmath>
 #include <thread>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SolmiraAaxInterface.h"
+#include "modules/aax/SolmiraAaxInterface.h"
 #include <gtest/gtest.h>
 #include <dlfcn.h>
 #include <string>

@@ -1,4 +1,4 @@
-#include "AaxModuleHost.h"
+#include "tests/aax/AaxModuleHost.h"
 #include "processor/HostBlockRules.h"
 #include "processor/ProductInfo.h"
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -1,6 +1,6 @@
-#include "artwork/Artwork.h"
-#include "artwork/ArtworkKit.h"
-#include "artwork/Legibility.h"
+#include "tools/artwork/Artwork.h"
+#include "tools/artwork/ArtworkKit.h"
+#include "tools/artwork/Legibility.h"
 #include <gtest/gtest.h>
 
 // The artwork kit's sizes and the legibility check that the generator runs on

@@ -1,5 +1,5 @@
-#include "EditorTestSupport.h"
-#include "widgets/ImageProbes.h"
+#include "tests/editor/EditorTestSupport.h"
+#include "tests/widgets/ImageProbes.h"
 #include "widgets/ZendraImages.h"
 
 // Building the editor: what it shows from the first paint, where every widget

@@ -1,5 +1,5 @@
-#include "EditorTestSupport.h"
-#include "support/HostCallRecorder.h"
+#include "tests/editor/EditorTestSupport.h"
+#include "tests/support/HostCallRecorder.h"
 
 // Every edit on the editor reaches the host as exactly one edit gesture on
 // its parameter, with its value changes inside: a knob's press to release, a

@@ -1,6 +1,6 @@
-#include "EditorTestSupport.h"
+#include "tests/editor/EditorTestSupport.h"
 #include "editor/EditorSettings.h"
-#include "widgets/MenuTestSupport.h"
+#include "tests/widgets/MenuTestSupport.h"
 #include <csignal>
 #include <fcntl.h>
 #include <functional>

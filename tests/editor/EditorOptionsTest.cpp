@@ -1,4 +1,4 @@
-#include "EditorTestSupport.h"
+#include "tests/editor/EditorTestSupport.h"
 #include "processor/ProductInfo.h"
 
 // The A/B switch and copy, the options menu's other items and the about screen.

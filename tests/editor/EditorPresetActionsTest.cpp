@@ -1,6 +1,6 @@
-#include "EditorTestSupport.h"
-#include "widgets/MenuTestSupport.h"
+#include "tests/editor/EditorTestSupport.h"
 #include "processor/ProductInfo.h"
+#include "tests/widgets/MenuTestSupport.h"
 #include <map>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "EditorTestSupport.h"
+#include "tests/editor/EditorTestSupport.h"
 #include <thread>
 
 // The refresh tick: widgets follow automation, program changes and the A/B

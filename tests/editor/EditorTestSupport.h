@@ -5,8 +5,8 @@
 #include <atomic>
 #include <ostream>
 #include <vector>
-#include "support/DisplayAtoms.h"
-#include "support/TestFolders.h"
+#include "tests/support/DisplayAtoms.h"
+#include "tests/support/TestFolders.h"
 
 /** Fixtures for the editor's in-process tests: a processor, the editor's
     files in temporary folders (never the real home or /opt) and a stand-in

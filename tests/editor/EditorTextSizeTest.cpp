@@ -1,4 +1,4 @@
-#include "EditorTestSupport.h"
+#include "tests/editor/EditorTestSupport.h"
 
 // Text the editor draws at run time (the preset name, the alert's message,
 // the save browser's file list) is no smaller than the text printed on its

@@ -1,4 +1,4 @@
-#include "EditorTestSupport.h"
+#include "tests/editor/EditorTestSupport.h"
 
 // Each widget writes its own parameter from its callback, and the host is
 // told exactly when a value changes.

@@ -5,9 +5,9 @@
 #include <map>
 #include "editor/EditorLayout.h"
 #include "processor/ProductInfo.h"
-#include "support/DisplayAtoms.h"
-#include "support/TestFolders.h"
-#include "XDisplayCapture.h" // last: it undoes Xlib's macros
+#include "tests/support/DisplayAtoms.h"
+#include "tests/support/TestFolders.h"
+#include "tests/editor/XDisplayCapture.h" // last: it undoes Xlib's macros
 
 // The built VST3 module in a host, used as a person uses it: its editor in a
 // real window, clicked and dragged with real X pointer events, its parameters

@@ -1,8 +1,8 @@
-#include "dsp/CpuFeatures.h"
+#include "dsp/base/CpuFeatures.h"
 #include "engines/RoomReverb.h"
 #include "engines/ShimmerReverb.h"
-#include "TankCoresFixtures.h"
-#include "support/EngineTestSupport.h"
+#include "tests/engines/TankCoresFixtures.h"
+#include "tests/support/EngineTestSupport.h"
 #include <gtest/gtest.h>
 #include <memory>
 

@@ -1,6 +1,6 @@
-#include "dsp/CpuFeatures.h"
+#include "dsp/base/CpuFeatures.h"
 #include "engines/ConcertHallReverb.h"
-#include "TankCoresFixtures.h"
+#include "tests/engines/TankCoresFixtures.h"
 #include <gtest/gtest.h>
 #include <memory>
 

@@ -1,10 +1,10 @@
-#include "EngineTypeNames.h"
-#include "ParameterAutomationCheck.h"
+#include "tests/engines/EngineTypeNames.h"
 #include "engines/ConcertHallReverb.h"
 #include "engines/PlateReverb3.h"
 #include "engines/RoomReverb.h"
 #include "engines/ShimmerReverb.h"
 #include "engines/SpringReverb.h"
+#include "tests/engines/ParameterAutomationCheck.h"
 
 // Run under ThreadSanitizer in CI: a host's automation of all six parameters on
 // another thread while the audio thread processes, for every engine.

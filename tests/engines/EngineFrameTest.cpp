@@ -1,4 +1,4 @@
-#include "FrameTestEngine.h"
+#include "tests/engines/FrameTestEngine.h"
 #include <gtest/gtest.h>
 #include <limits>
 #include <vector>

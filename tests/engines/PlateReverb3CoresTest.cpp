@@ -1,6 +1,6 @@
-#include "dsp/CpuFeatures.h"
+#include "dsp/base/CpuFeatures.h"
 #include "engines/PlateReverb3.h"
-#include "TankCoresFixtures.h"
+#include "tests/engines/TankCoresFixtures.h"
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>

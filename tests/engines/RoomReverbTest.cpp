@@ -1,4 +1,4 @@
-#include "TankEngineFixtures.h"
+#include "tests/engines/TankEngineFixtures.h"
 #include "engines/RoomReverb.h"
 #include <array>
 

@@ -1,6 +1,6 @@
-#include "TankEngineFixtures.h"
+#include "tests/engines/TankEngineFixtures.h"
 #include "engines/ShimmerReverb.h"
-#include "support/ToneMeasure.h"
+#include "tests/support/ToneMeasure.h"
 
 using namespace TankEngineFixtures;
 

@@ -1,6 +1,6 @@
 #include "engines/SpringReverb.h"
 #include "engines/SpringReverbChunkedCore.h"
-#include "support/EngineTestSupport.h"
+#include "tests/support/EngineTestSupport.h"
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>

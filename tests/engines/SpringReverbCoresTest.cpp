@@ -1,5 +1,5 @@
 #include "engines/SpringReverb.h"
-#include "support/EngineTestSupport.h"
+#include "tests/support/EngineTestSupport.h"
 #include <gtest/gtest.h>
 #include <memory>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "dsp/CpuFeatures.h"
+#include "dsp/base/CpuFeatures.h"
 #include "engines/ReverbEngineBase.h"
-#include "support/EngineTestSupport.h"
+#include "tests/support/EngineTestSupport.h"
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/EngineTestSupport.h"
+#include "tests/support/EngineTestSupport.h"
 #include <gtest/gtest.h>
 #include <memory>
 

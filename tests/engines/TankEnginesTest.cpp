@@ -1,9 +1,9 @@
-#include "EngineTypeNames.h"
-#include "TankEngineFixtures.h"
+#include "tests/engines/EngineTypeNames.h"
 #include "engines/ConcertHallReverb.h"
 #include "engines/PlateReverb3.h"
 #include "engines/RoomReverb.h"
 #include "engines/ShimmerReverb.h"
+#include "tests/engines/TankEngineFixtures.h"
 #include <cmath>
 
 /* Behaviour every tank engine shows, checked through the engine interface:

@@ -1,4 +1,4 @@
-#include "StateBlock.h"
+#include "tests/fuzz/StateBlock.h"
 #include "editor/EditorSettings.h"
 #include "processor/DocumentFile.h"
 #include "processor/PatchDocumentInput.h"

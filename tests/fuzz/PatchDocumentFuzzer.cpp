@@ -1,4 +1,4 @@
-#include "StateBlock.h"
+#include "tests/fuzz/StateBlock.h"
 #include "processor/PatchDocumentInput.h"
 #include "processor/SolmiraHX2719AudioProcessor.h"
 #include <cmath>

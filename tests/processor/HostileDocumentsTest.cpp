@@ -1,6 +1,6 @@
-#include "PatchDocumentTestSupport.h"
+#include "tests/processor/PatchDocumentTestSupport.h"
 #include "processor/PatchDocumentInput.h"
-#include "support/HostileDocuments.h"
+#include "tests/support/HostileDocuments.h"
 #include <chrono>
 
 // Host states and preset texts built to make the parser slow or deep: each is

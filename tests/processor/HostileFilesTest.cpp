@@ -1,7 +1,7 @@
-#include "PatchDocumentTestSupport.h"
+#include "tests/processor/PatchDocumentTestSupport.h"
 #include "processor/DocumentFile.h"
-#include "support/HostileDocuments.h"
-#include "support/TestFolders.h"
+#include "tests/support/HostileDocuments.h"
+#include "tests/support/TestFolders.h"
 #include <chrono>
 #include <fcntl.h>
 #include <sys/socket.h>

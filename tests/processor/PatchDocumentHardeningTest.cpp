@@ -1,4 +1,4 @@
-#include "PatchDocumentTestSupport.h"
+#include "tests/processor/PatchDocumentTestSupport.h"
 #include "processor/PatchDocumentInput.h"
 
 // Documents from host projects and preset files are untrusted: whatever they

@@ -1,4 +1,4 @@
-#include "PatchDocumentTestSupport.h"
+#include "tests/processor/PatchDocumentTestSupport.h"
 
 using namespace PatchDocumentTestSupport;
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ProcessorTestSupport.h"
 #include "processor/PatchLoadResult.h"
 #include "processor/ProductInfo.h"
+#include "tests/processor/ProcessorTestSupport.h"
 
 /** Program tables, documents and snapshots for the patch document tests. */
 namespace PatchDocumentTestSupport

@@ -1,4 +1,4 @@
-#include "PatchDocumentTestSupport.h"
+#include "tests/processor/PatchDocumentTestSupport.h"
 
 // The host state of the built VST3 module, saved and restored through JUCE's
 // own VST3 hosting as a host saves and reloads a project.

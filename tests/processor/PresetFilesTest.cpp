@@ -1,7 +1,7 @@
-#include "PatchDocumentTestSupport.h"
-#include "ProcessorTestSupport.h"
+#include "tests/processor/PatchDocumentTestSupport.h"
 #include "processor/PatchLoadResult.h"
 #include "processor/ProductInfo.h"
+#include "tests/processor/ProcessorTestSupport.h"
 #include <csignal>
 #include <sys/resource.h>
 #include <thread>

@@ -1,5 +1,5 @@
-#include "ProcessorTestSupport.h"
-#include "support/HostCallRecorder.h"
+#include "tests/processor/ProcessorTestSupport.h"
+#include "tests/support/HostCallRecorder.h"
 
 using namespace ProcessorTestSupport;
 

@@ -1,5 +1,5 @@
-#include "ProcessorTestSupport.h"
-#include "support/EngineTestSupport.h"
+#include "tests/processor/ProcessorTestSupport.h"
+#include "tests/support/EngineTestSupport.h"
 
 using namespace ProcessorTestSupport;
 

@@ -1,5 +1,5 @@
-#include "ProcessorTestSupport.h"
-#include "ReferenceEngineDriver.h"
+#include "tests/processor/ProcessorTestSupport.h"
+#include "tests/processor/ReferenceEngineDriver.h"
 #include <vector>
 
 using namespace ProcessorTestSupport;

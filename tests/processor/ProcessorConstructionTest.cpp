@@ -1,6 +1,6 @@
-#include "ProcessorTestSupport.h"
+#include "tests/processor/ProcessorTestSupport.h"
 #include "editor/SolmiraHX2719AudioProcessorEditor.h"
-#include "support/TestFolders.h"
+#include "tests/support/TestFolders.h"
 
 using namespace ProcessorTestSupport;
 

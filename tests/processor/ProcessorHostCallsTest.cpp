@@ -1,5 +1,5 @@
-#include "PatchDocumentTestSupport.h"
-#include "support/HostCallRecorder.h"
+#include "tests/processor/PatchDocumentTestSupport.h"
+#include "tests/support/HostCallRecorder.h"
 #include <chrono>
 #include <future>
 

@@ -1,5 +1,5 @@
-#include "ProcessorTestSupport.h"
-#include "dsp/BlockMemory.h"
+#include "tests/processor/ProcessorTestSupport.h"
+#include "dsp/base/BlockMemory.h"
 #include <algorithm>
 #include <vector>
 

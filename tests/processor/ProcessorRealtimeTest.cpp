@@ -1,5 +1,5 @@
-#include "ProcessorTestSupport.h"
-#include "support/AllocationCounter.h"
+#include "tests/processor/ProcessorTestSupport.h"
+#include "tests/support/AllocationCounter.h"
 #include <algorithm>
 #include <atomic>
 #include <iterator>

@@ -1,7 +1,7 @@
-#include "ReliabilityTestSupport.h"
-#include "support/AllocationCounter.h"
+#include "tests/processor/ReliabilityTestSupport.h"
 #include "editor/PresetLocations.h"
-#include "support/TestFolders.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/TestFolders.h"
 #include <atomic>
 #include <chrono>
 #include <new>

@@ -1,4 +1,4 @@
-#include "ReliabilityTestSupport.h"
+#include "tests/processor/ReliabilityTestSupport.h"
 #include <ctime>
 
 using namespace ReliabilityTestSupport;

@@ -1,4 +1,4 @@
-#include "ReliabilityTestSupport.h"
+#include "tests/processor/ReliabilityTestSupport.h"
 #include <limits>
 
 using namespace ReliabilityTestSupport;

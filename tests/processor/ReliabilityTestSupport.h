@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProcessorTestSupport.h"
+#include "tests/processor/ProcessorTestSupport.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "EngineTestSupport.h"
+#include "tests/support/EngineTestSupport.h"
 #include <algorithm>
 #include <limits>
 

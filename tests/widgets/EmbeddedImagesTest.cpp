@@ -1,4 +1,4 @@
-#include "ImageProbes.h"
+#include "tests/widgets/ImageProbes.h"
 #include "widgets/ZendraImages.h"
 #include <gtest/gtest.h>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ImageProbes.h"
-#include "support/DisplayAtoms.h"
+#include "tests/support/DisplayAtoms.h"
+#include "tests/widgets/ImageProbes.h"
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 

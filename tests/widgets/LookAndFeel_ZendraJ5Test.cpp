@@ -1,5 +1,5 @@
-#include "ImageWidgetTestSupport.h"
-#include <widgets/LookAndFeel_ZendraJ5.h>
+#include "tests/widgets/ImageWidgetTestSupport.h"
+#include "widgets/LookAndFeel_ZendraJ5.h"
 
 using namespace ImageWidgetTestSupport;
 

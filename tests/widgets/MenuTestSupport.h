@@ -1,7 +1,7 @@
 #pragma once
 
 #include "processor/SolmiraHX2719AudioProcessor.h"
-#include "support/DisplayAtoms.h"
+#include "tests/support/DisplayAtoms.h"
 #include "widgets/ZendraPresetMenu.h"
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>

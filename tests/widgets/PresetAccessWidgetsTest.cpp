@@ -1,4 +1,4 @@
-#include "MenuTestSupport.h"
+#include "tests/widgets/MenuTestSupport.h"
 #include "processor/PatchLoadResult.h"
 #include "processor/PresetAccess.h"
 #include "widgets/ZendraAlertComponent.h"

@@ -1,4 +1,4 @@
-#include "MenuTestSupport.h"
+#include "tests/widgets/MenuTestSupport.h"
 #include "processor/SolmiraHX2719AudioProcessor.h"
 #include "widgets/ZendraAlertComponent.h"
 #include "widgets/ZendraPresetMenu.h"

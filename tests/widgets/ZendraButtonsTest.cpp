@@ -1,5 +1,5 @@
-#include "ImageWidgetTestSupport.h"
-#include <widgets/ZendraButtons.h>
+#include "tests/widgets/ImageWidgetTestSupport.h"
+#include "widgets/ZendraButtons.h"
 
 using namespace ImageWidgetTestSupport;
 

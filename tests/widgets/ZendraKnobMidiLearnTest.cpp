@@ -1,5 +1,5 @@
-#include "ImageWidgetTestSupport.h"
-#include <widgets/ZendraKnobMidiLearn.h>
+#include "tests/widgets/ImageWidgetTestSupport.h"
+#include "widgets/ZendraKnobMidiLearn.h"
 
 using namespace ImageWidgetTestSupport;
 

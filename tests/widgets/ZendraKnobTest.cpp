@@ -1,5 +1,5 @@
-#include "ImageWidgetTestSupport.h"
-#include <widgets/ZendraKnob.h>
+#include "tests/widgets/ImageWidgetTestSupport.h"
+#include "widgets/ZendraKnob.h"
 
 using namespace ImageWidgetTestSupport;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
-#include <widgets/ZendraKnobValueText.h>
+#include "widgets/ZendraKnobValueText.h"
 
 using namespace ZendraKnobValueText;
 

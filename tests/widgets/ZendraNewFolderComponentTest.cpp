@@ -1,4 +1,4 @@
-#include "MenuTestSupport.h"
+#include "tests/widgets/MenuTestSupport.h"
 #include "widgets/ZendraFileBrowser.h"
 #include "widgets/ZendraNewFolderComponent.h"
 

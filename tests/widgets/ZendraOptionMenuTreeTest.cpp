@@ -1,4 +1,4 @@
-#include "MenuTestSupport.h"
+#include "tests/widgets/MenuTestSupport.h"
 #include "widgets/ZendraOptionMenuTree.h"
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
-#include "ImageWidgetTestSupport.h"
-#include <widgets/ZendraImages.h>
-#include <widgets/ZendraSplashScreen.h>
+#include "tests/widgets/ImageWidgetTestSupport.h"
+#include "widgets/ZendraImages.h"
+#include "widgets/ZendraSplashScreen.h"
 
 using namespace ImageWidgetTestSupport;
 

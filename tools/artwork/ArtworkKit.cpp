@@ -1,5 +1,5 @@
-#include "ArtworkKit.h"
-#include "Legibility.h"
+#include "tools/artwork/ArtworkKit.h"
+#include "tools/artwork/Legibility.h"
 #include <array>
 
 namespace Artwork

@@ -1,4 +1,4 @@
-#include "Legibility.h"
+#include "tools/artwork/Legibility.h"
 #include <cmath>
 #include <memory>
 #include <utility>

@@ -1,7 +1,7 @@
-#include "Artwork.h"
-#include "ArtworkKit.h"
-#include "Legibility.h"
-#include "PanelLayout.h"
+#include "tools/artwork/Artwork.h"
+#include "tools/artwork/ArtworkKit.h"
+#include "tools/artwork/Legibility.h"
+#include "tools/artwork/PanelLayout.h"
 
 namespace Artwork
 {

@@ -1,6 +1,6 @@
-#include "Artwork.h"
-#include "ArtworkKit.h"
-#include "PanelLayout.h"
+#include "tools/artwork/Artwork.h"
+#include "tools/artwork/ArtworkKit.h"
+#include "tools/artwork/PanelLayout.h"
 
 namespace Artwork
 {

@@ -1,4 +1,0 @@
-#include "ChirpLowDS.h"
-
-// The cascade's code for the low loops' section limit is compiled once, here.
-template class ChirpCascade<110>;

@@ -1,7 +1,0 @@
-#include "WavetableCosOsc.h"
-#include <cmath>
-
-WavetableCosOsc::WavetableCosOsc()
-    : WavetableOsc ([] (float x) { return std::cos (x); })
-{
-}

@@ -1,7 +1,0 @@
-#include "WavetableSineOsc.h"
-#include <cmath>
-
-WavetableSineOsc::WavetableSineOsc()
-    : WavetableOsc ([] (float x) { return std::sin (x); })
-{
-}
