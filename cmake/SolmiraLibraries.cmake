@@ -1,8 +1,8 @@
-# Adds a static library of every .cpp in a source folder (globbed, so new
-# classes join by themselves). A folder without sources yet gives an
-# interface library that only forwards its dependency.
+# Adds a static library of every .cpp in a source folder and its sub-folders
+# (globbed, so new classes join by themselves). A folder without sources yet
+# gives an interface library that only forwards its dependency.
 function(solmira_add_library name folder dependency)
-    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
     solmira_avx_sources(sources)
     if(sources)
         add_library(${name} STATIC ${sources})
