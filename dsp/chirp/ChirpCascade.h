@@ -34,6 +34,12 @@ class ChirpCascade : public ModuleBase
 public:
     static constexpr int maxStages = MaxStages;
 
+    ChirpCascade()
+    {
+        ChirpCascade::reset();
+        ChirpCascade::initialise();
+    }
+
     void setCoefficient (float a) noexcept { coefficient = a; }
 
     /** Truncates n; at least one section (the recursion needs one), at most MaxStages. */
@@ -110,13 +116,6 @@ public:
                                       double* secondSamples, int count, int stride) noexcept
     {
         runPairBlock<double> (first, firstSamples, second, secondSamples, count, stride);
-    }
-
-protected:
-    ChirpCascade()
-    {
-        ChirpCascade::reset();
-        ChirpCascade::initialise();
     }
 
 private:

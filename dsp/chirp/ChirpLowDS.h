@@ -6,8 +6,4 @@ extern template class ChirpCascade<110>; // compiled once, in the source
 
 /** The spring engine's low-loop dispersion: up to 110 allpass sections,
     run at the decimated rate. */
-class ChirpLowDS final : public ChirpCascade<110>
-{
-public:
-    ChirpLowDS() = default;
-};
+using ChirpLowDS = ChirpCascade<110>;

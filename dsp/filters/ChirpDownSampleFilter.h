@@ -5,8 +5,4 @@
 
 /** 10-pole Chebyshev I lowpass at 4.2 kHz with 0.5 % ripple: the decimation
     filter in front of the spring engine's reduced-rate chirps. */
-class ChirpDownSampleFilter final : public BandFilter<10, BandFilterTables::chebyshevLowpass10>
-{
-public:
-    ChirpDownSampleFilter() noexcept;
-};
+using ChirpDownSampleFilter = BandFilter<10, BandFilterTables::chebyshevLowpass10>;

@@ -52,13 +52,9 @@ struct TenPole : Design<10, BandFilterTables::chebyshevLowpass10, 1>
     static constexpr double settleTolerance[numBands] = { 1e-9, 1e-9, 1e-9, 2e-9, 2e-6, 2e-6, 1e-3, 1e-3 };
 };
 
+// Also SpringLowpassFilter: the same filter under another name.
 template <>
 struct Traits<ChirpDownSampleFilter> : TenPole
-{
-};
-
-template <>
-struct Traits<SpringLowpassFilter> : TenPole
 {
 };
 
