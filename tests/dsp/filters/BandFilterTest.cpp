@@ -15,47 +15,22 @@ namespace
 {
 constexpr int numBands = SampleRateBands::numBands;
 
-// What each class is built from, and how closely a constant input settles: the
-// direct form of the 10-pole sets wanders by up to 1e-6 at 88200/96000 Hz and by
-// up to 6e-4 at 176400/192000 Hz (measured; the rounding of the recursion).
-template <typename Filter>
-struct Traits;
-
-template <int N, const BandFilterTable<N>& table, int target>
+// What each filter is built from, and how closely a constant input settles:
+// the direct form of the 10-pole sets wanders by up to 1e-6 at 88200/96000 Hz
+// and by up to 6e-4 at 176400/192000 Hz (measured; the rounding of the recursion).
+template <typename F, int N, const BandFilterTable<N>& table, int target>
 struct Design
 {
+    using Filter = F;
     static constexpr int order = N;
     static const BandFilterTable<N>& sets() { return table; }
     static constexpr double settlesTo = target;
 };
 
-template <>
-struct Traits<LP4k2_6P> : Design<6, BandFilterTables::chebyshevLowpass6, 1>
-{
-    static constexpr double settleTolerance[numBands] = { 1e-9, 1e-9, 1e-9, 1e-9, 1e-9, 1e-9, 3e-9, 3e-9 };
-};
-
-template <>
-struct Traits<CrossLow10k> : Design<4, BandFilterTables::butterworthLowpass4, 1>
-{
-    static constexpr double settleTolerance[numBands] = { 1e-12, 1e-12, 1e-12, 1e-12, 1e-12, 1e-12, 1e-12, 1e-12 };
-};
-
-template <>
-struct Traits<CrossHigh10k> : Design<4, BandFilterTables::butterworthHighpass4, 0>
-{
-    static constexpr double settleTolerance[numBands] = { 1e-30, 1e-30, 1e-30, 1e-30, 1e-30, 1e-30, 1e-30, 1e-30 };
-};
-
-struct TenPole : Design<10, BandFilterTables::chebyshevLowpass10, 1>
+template <typename F>
+struct TenPole : Design<F, 10, BandFilterTables::chebyshevLowpass10, 1>
 {
     static constexpr double settleTolerance[numBands] = { 1e-9, 1e-9, 1e-9, 2e-9, 2e-6, 2e-6, 1e-3, 1e-3 };
-};
-
-// Also SpringLowpassFilter: the same filter under another name.
-template <>
-struct Traits<ChirpDownSampleFilter> : TenPole
-{
 };
 
 std::vector<double> noise (int length, unsigned seed)
@@ -90,30 +65,60 @@ double directFormStep (const BandFilterCoefficients<N>& c, double x, const std::
 }
 } // namespace
 
-template <typename Filter>
+// One case per filter name, named after it (ChirpDownSampleFilter and
+// SpringLowpassFilter are one type under two names, so the type alone would
+// not tell the cases apart).
+namespace bandFilterCases
+{
+struct LP4k2_6P : Design<::LP4k2_6P, 6, BandFilterTables::chebyshevLowpass6, 1>
+{
+    static constexpr double settleTolerance[numBands] = { 1e-9, 1e-9, 1e-9, 1e-9, 1e-9, 1e-9, 3e-9, 3e-9 };
+};
+
+struct CrossLow10k : Design<::CrossLow10k, 4, BandFilterTables::butterworthLowpass4, 1>
+{
+    static constexpr double settleTolerance[numBands] = { 1e-12, 1e-12, 1e-12, 1e-12, 1e-12, 1e-12, 1e-12, 1e-12 };
+};
+
+struct CrossHigh10k : Design<::CrossHigh10k, 4, BandFilterTables::butterworthHighpass4, 0>
+{
+    static constexpr double settleTolerance[numBands] = { 1e-30, 1e-30, 1e-30, 1e-30, 1e-30, 1e-30, 1e-30, 1e-30 };
+};
+
+struct ChirpDownSampleFilter : TenPole<::ChirpDownSampleFilter>
+{
+};
+
+struct SpringLowpassFilter : TenPole<::SpringLowpassFilter>
+{
+};
+} // namespace bandFilterCases
+
+template <typename Case>
 class BandFilterTest : public ::testing::Test
 {
 };
 
-using BandFilterTypes = ::testing::Types<LP4k2_6P, CrossLow10k, CrossHigh10k, ChirpDownSampleFilter, SpringLowpassFilter>;
+using BandFilterTypes = ::testing::Types<bandFilterCases::LP4k2_6P, bandFilterCases::CrossLow10k, bandFilterCases::CrossHigh10k,
+                                         bandFilterCases::ChirpDownSampleFilter, bandFilterCases::SpringLowpassFilter>;
 TYPED_TEST_SUITE (BandFilterTest, BandFilterTypes);
 
 TYPED_TEST (BandFilterTest, StartsAt44100WithTheBand2SetAndItsBlockName)
 {
-    TypeParam filter;
+    typename TypeParam::Filter filter;
     EXPECT_EQ (filter.getSampleRate(), 44100.0f);
     EXPECT_STREQ (filter.getName(), "ModuleBase");
-    EXPECT_TRUE (sameBits (filter.getCoefficients(), Traits<TypeParam>::sets()[2]));
+    EXPECT_TRUE (sameBits (filter.getCoefficients(), TypeParam::sets()[2]));
 }
 
 TYPED_TEST (BandFilterTest, ConstantInputSettlesAtEveryBand)
 {
-    using T = Traits<TypeParam>;
+    using T = TypeParam;
     for (int band = 0; band < numBands; ++band)
     {
         const float rate = SampleRateBands::nominalRates[band];
         SCOPED_TRACE (rate);
-        TypeParam filter;
+        typename TypeParam::Filter filter;
         filter.setSampleRate (rate);
 
         double worstLeft = 0.0, worstRight = 0.0;
@@ -136,7 +141,7 @@ TYPED_TEST (BandFilterTest, ConstantInputSettlesAtEveryBand)
 TYPED_TEST (BandFilterTest, MonoRunsOnTheLeftStateAndLeavesTheRightAlone)
 {
     const auto xs = noise (600, 11), ys = noise (400, 12); // seeds 11 and 12
-    TypeParam mixed, leftOnly, rightOnly;
+    typename TypeParam::Filter mixed, leftOnly, rightOnly;
 
     for (int i = 0; i < 600; ++i)
     {
@@ -163,10 +168,10 @@ TYPED_TEST (BandFilterTest, MonoRunsOnTheLeftStateAndLeavesTheRightAlone)
 
 TYPED_TEST (BandFilterTest, SetSampleRateTakesTheBandsSetAndKeepsTheState)
 {
-    constexpr int N = Traits<TypeParam>::order;
-    const auto& sets = Traits<TypeParam>::sets();
+    constexpr int N = TypeParam::order;
+    const auto& sets = TypeParam::sets();
     const auto xs = noise (101, 21); // seed 21
-    TypeParam filter;
+    typename TypeParam::Filter filter;
     std::vector<double> inputs, outputs;
     for (int i = 0; i < 100; ++i)
     {
@@ -203,7 +208,7 @@ TYPED_TEST (BandFilterTest, ResetAndResetAndInitClearTheStateAndKeepTheBand)
     for (const bool viaResetAndInit : { false, true })
     {
         SCOPED_TRACE (viaResetAndInit ? "resetAndInit" : "reset");
-        TypeParam used, fresh;
+        typename TypeParam::Filter used, fresh;
         used.setSampleRate (96000.0f);
         fresh.setSampleRate (96000.0f);
         for (double x : xs)
@@ -216,7 +221,7 @@ TYPED_TEST (BandFilterTest, ResetAndResetAndInitClearTheStateAndKeepTheBand)
             used.resetAndInit();
         else
             used.reset();
-        EXPECT_TRUE (sameBits (used.getCoefficients(), Traits<TypeParam>::sets()[5]));
+        EXPECT_TRUE (sameBits (used.getCoefficients(), TypeParam::sets()[5]));
 
         for (int i = 0; i < 200; ++i)
         {
@@ -231,7 +236,7 @@ TYPED_TEST (BandFilterTest, ResetAndResetAndInitClearTheStateAndKeepTheBand)
 
 TYPED_TEST (BandFilterTest, SubnormalsNeverComeOut)
 {
-    TypeParam filter;
+    typename TypeParam::Filter filter;
     for (int i = 0; i < 10; ++i)
     {
         double left = 1e-310, right = -1e-310, mono = 1e-310;
@@ -248,7 +253,7 @@ TYPED_TEST (BandFilterTest, SubnormalsNeverComeOut)
     {
         const float rate = SampleRateBands::nominalRates[band];
         SCOPED_TRACE (rate);
-        TypeParam tail;
+        typename TypeParam::Filter tail;
         tail.setSampleRate (rate);
         int subnormals = 0;
         double latest = 0.0;
@@ -271,9 +276,9 @@ TYPED_TEST (BandFilterTest, SubnormalsNeverComeOut)
 // exactly the samples of stepping it sample by sample.
 TYPED_TEST (BandFilterTest, RunsOverTheCallersRowsMatchSampleBySteps)
 {
-    constexpr int past = 2 * Traits<TypeParam>::order; // rows in front of a run
+    constexpr int past = 2 * TypeParam::order; // rows in front of a run
     constexpr int longest = 40;
-    TypeParam plain, rows;
+    typename TypeParam::Filter plain, rows;
     plain.setSampleRate (48000.0f);
     rows.setSampleRate (48000.0f);
     const auto left = noise (4000, 31u), right = noise (4000, 32u);
