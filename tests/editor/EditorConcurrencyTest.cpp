@@ -2,6 +2,8 @@
 #include <random>
 #include <thread>
 
+namespace SOLMIRA_TEST_UNIT {
+
 // The editor opened, refreshed and closed on the message thread while another
 // thread (the host's automation) moves every parameter. The editor registers
 // no listener, so nothing of it runs on the automating thread; under
@@ -61,3 +63,5 @@ TEST_F (EditorConcurrency, OpensRefreshesAndClosesWhileAnotherThreadAutomatesEve
     for (const auto& [name, index] : knobs)
         EXPECT_NEAR (widget<ZendraKnob> (name).getValue(), parameter (index), 1e-5) << name;
 }
+
+} // namespace SOLMIRA_TEST_UNIT

@@ -2,6 +2,8 @@
 #include "tests/widgets/ImageProbes.h"
 #include "widgets/ZendraImages.h"
 
+namespace SOLMIRA_TEST_UNIT {
+
 // Building the editor: what it shows from the first paint, where every widget
 // lies, and that opening it changes nothing and tells the host nothing.
 
@@ -199,3 +201,5 @@ TEST_F (EditorConstruction, TheFirstOpeningInstallsTheFactoryPresetsBeforeThePre
     EXPECT_TRUE (editor->isV100Copied());
     EXPECT_FALSE (folders.presetFolder().getChildFile ("Room/Tight Room.zspr").exists());
 }
+
+} // namespace SOLMIRA_TEST_UNIT

@@ -1,6 +1,8 @@
 #include "tests/editor/EditorTestSupport.h"
 #include "tests/support/HostCallRecorder.h"
 
+namespace SOLMIRA_TEST_UNIT {
+
 // Every edit on the editor reaches the host as exactly one edit gesture on
 // its parameter, with its value changes inside: a knob's press to release, a
 // reset, a wheel step, a click; the editor's preset loads and A/B switch one
@@ -240,3 +242,5 @@ TEST_F (EditorGestures, AGestureOpenWhenTheEditorClosesIsEnded)
     editor.reset();
     expectGestures (recorder, Processor::wetLevelIndex, 1, "closed during a drag");
 }
+
+} // namespace SOLMIRA_TEST_UNIT

@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace SOLMIRA_TEST_UNIT {
+
 // Files in the user's folders that would block or exhaust a plain reader: a
 // FIFO where a preset or the settings file should be, and a sparse file of
 // 64 GB. Each action runs in a child process with a deadline, so a reader
@@ -254,3 +256,5 @@ TEST_F (EditorHostileFiles, AHostileSettingsFileIsPassedOverInTimeAndTheUsersPre
         EXPECT_EQ (folders.presetFolder().getChildFile ("Init.zspr").loadFileAsString(), "my init");
     }
 }
+
+} // namespace SOLMIRA_TEST_UNIT

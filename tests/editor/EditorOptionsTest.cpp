@@ -1,6 +1,8 @@
 #include "tests/editor/EditorTestSupport.h"
 #include "processor/ProductInfo.h"
 
+namespace SOLMIRA_TEST_UNIT {
+
 // The A/B switch and copy, the options menu's other items and the about screen.
 
 using EditorTest::EditorFixture;
@@ -174,3 +176,5 @@ TEST_F (EditorOptions, TheAboutScreenShowsTheVersionAndClosesOnAClick)
     EXPECT_FALSE (about.isVisible());
     EXPECT_FALSE (about.isCurrentlyModal());
 }
+
+} // namespace SOLMIRA_TEST_UNIT

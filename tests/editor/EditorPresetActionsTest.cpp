@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace SOLMIRA_TEST_UNIT {
+
 // The preset actions: previous and next through the folder tree, the pick
 // from the menu, Save Preset and Save Preset As, and the newer-version message.
 
@@ -319,3 +321,5 @@ TEST_F (EditorPresetActions, PresetsTheUserSavedOverFactoryOnesSurviveReopeningW
         }
     }
 }
+
+} // namespace SOLMIRA_TEST_UNIT

@@ -1,6 +1,8 @@
 #include "tests/editor/EditorTestSupport.h"
 #include <thread>
 
+namespace SOLMIRA_TEST_UNIT {
+
 // The refresh tick: widgets follow automation, program changes and the A/B
 // set through the processor's flags; the preset menu is resynchronised on
 // three ticks after each program change.
@@ -206,3 +208,5 @@ TEST_F (EditorRefresh, AFlagRaisedWhileARefreshRunsIsNotLost)
     editor->timerCallback();
     EXPECT_NEAR (widget<ZendraKnob> ("reverbKnob_").getValue(), 0.9, 1e-5);
 }
+
+} // namespace SOLMIRA_TEST_UNIT

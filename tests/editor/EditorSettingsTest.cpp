@@ -5,6 +5,8 @@
 #include <functional>
 #include <map>
 
+namespace SOLMIRA_TEST_UNIT {
+
 // The factory copy and the settings file over temporary folders standing in
 // for the user's documents and the machine-wide application data.
 
@@ -325,3 +327,5 @@ TEST (EditorSettings, EnsurePresetFolderCreatesItOnlyWhenMissing)
     EditorSettings::ensurePresetFolder (roots.locations);
     EXPECT_EQ (readFiles (folder), (Files { { "Mine.zspr", "mine" } }));
 }
+
+} // namespace SOLMIRA_TEST_UNIT

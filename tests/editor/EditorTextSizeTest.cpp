@@ -1,5 +1,7 @@
 #include "tests/editor/EditorTestSupport.h"
 
+namespace SOLMIRA_TEST_UNIT {
+
 // Text the editor draws at run time (the preset name, the alert's message,
 // the save browser's file list) is no smaller than the text printed on its
 // panel, whose capitals cover at least 7 pixel rows: measured on the pixels
@@ -87,3 +89,5 @@ TEST_F (EditorTextSize, RunTimeTextIsAtLeastAsLargeAsThePrintedText)
     }
     EXPECT_GE (inkRows (row, 32), printedCapitalRows) << "a file list row " << list->getRowHeight() << " pixels high";
 }
+
+} // namespace SOLMIRA_TEST_UNIT

@@ -1,5 +1,7 @@
 #include "tests/editor/EditorTestSupport.h"
 
+namespace SOLMIRA_TEST_UNIT {
+
 // Each widget writes its own parameter from its callback, and the host is
 // told exactly when a value changes.
 
@@ -189,3 +191,5 @@ TEST_F (EditorWidgets, TheFootswitchAndTheStereoSwitchWriteTheirParameters)
         editor->timerCallback();
     }
 }
+
+} // namespace SOLMIRA_TEST_UNIT

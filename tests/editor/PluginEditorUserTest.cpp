@@ -9,6 +9,8 @@
 #include "tests/support/TestFolders.h"
 #include "tests/editor/XDisplayCapture.h" // last: it undoes Xlib's macros
 
+namespace SOLMIRA_TEST_UNIT {
+
 // The built VST3 module in a host, used as a person uses it: its editor in a
 // real window, clicked and dragged with real X pointer events, its parameters
 // read back through the host.
@@ -541,3 +543,5 @@ TEST (PluginEditorUser, EveryEditIsOneGestureOnItsParameterAndTheHostsLoadsNone)
     EXPECT_EQ (host.totalBegins(), 0);
     plugin->releaseResources();
 }
+
+} // namespace SOLMIRA_TEST_UNIT

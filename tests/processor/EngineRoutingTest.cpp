@@ -6,6 +6,8 @@
 #include <memory>
 #include <random>
 
+namespace SOLMIRA_TEST_UNIT {
+
 // The routing on its own, fed by a table of values instead of a processor's
 // parameters, so a test can change a value without the change being routed.
 
@@ -218,3 +220,5 @@ TEST (EngineRouting, AnEngineLeftByASwitchIsClearedAndPreparedAheadByLaterBlocks
         }
     }
 }
+
+} // namespace SOLMIRA_TEST_UNIT

@@ -1,6 +1,8 @@
 #include "tests/processor/ProcessorTestSupport.h"
 #include "processor/PatchLoadResult.h"
 
+namespace SOLMIRA_TEST_UNIT {
+
 using namespace ProcessorTestSupport;
 
 // The checked-in factory presets (resources/presets) as the processor reads
@@ -68,3 +70,5 @@ TEST (FactoryPresets, EachTypeFolderHoldsPresetsOfItsOwnEngine)
         }
     }
 }
+
+} // namespace SOLMIRA_TEST_UNIT

@@ -1,5 +1,7 @@
 #include "tests/processor/ProcessorTestSupport.h"
 
+namespace SOLMIRA_TEST_UNIT {
+
 using namespace ProcessorTestSupport;
 
 // The processor's engines stand in reverb-type order; the type's choice
@@ -41,3 +43,5 @@ TEST (HostParameterTable, ParametersAreOfTheirClasses)
     EXPECT_EQ (parameters[5], p->wetLevelParameter);
     EXPECT_EQ (parameters[6], p->dryLevelParameter);
 }
+
+} // namespace SOLMIRA_TEST_UNIT

@@ -2,6 +2,8 @@
 #include <climits>
 #include <limits>
 
+namespace SOLMIRA_TEST_UNIT {
+
 // Values a host hands over that no parameter or buffer may take as they are:
 // a NaN parameter value and an absurd announced block size.
 
@@ -117,3 +119,5 @@ TEST (HostValues, AbsurdAnnouncedBlockSizesPrepareTheBoundAndSoundTheSame)
         }
     }
 }
+
+} // namespace SOLMIRA_TEST_UNIT

@@ -3,6 +3,8 @@
 #include "tests/support/HostileDocuments.h"
 #include <chrono>
 
+namespace SOLMIRA_TEST_UNIT {
+
 // Host states and preset texts built to make the parser slow or deep: each is
 // parsed or refused as its kind must be, promptly, on a host's small stack,
 // and a refused one changes nothing.
@@ -186,3 +188,5 @@ TEST (HostileDocuments, StatesWithTheLongestPathsReadBack)
         for (int set = 0; set < numSets; ++set)
             EXPECT_EQ (p->getProgramPresetPath (i, set), path + juce::String (i * 2 + set));
 }
+
+} // namespace SOLMIRA_TEST_UNIT

@@ -9,6 +9,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+namespace SOLMIRA_TEST_UNIT {
+
 // Files in the user's folders and the preset paths stored in host projects
 // are outside input: the reader never blocks, never reads more than its cap,
 // says why it refused, and a stored path never reaches outside the preset folder.
@@ -217,3 +219,5 @@ TEST (HostileFiles, ARefusedStoredPathLoadsNothing)
         EXPECT_EQ (p->getProgramName (p->getCurrentProgram()), "outside") << "the host still sees its name";
     }
 }
+
+} // namespace SOLMIRA_TEST_UNIT

@@ -3,6 +3,8 @@
 #include <thread>
 #include <vector>
 
+namespace SOLMIRA_TEST_UNIT {
+
 using namespace ProcessorTestSupport;
 
 // Run by CI under ThreadSanitizer: changes from two threads at once, into the
@@ -110,3 +112,5 @@ TEST (ParameterChangeConcurrency, ChangesFromTwoThreadsWhileProcessingEndWithThe
             EXPECT_EQ (p->getEngine (e).getParameter (Processor::engineIndexForHost[index]), p->getParameters()[index]->getValue())
                 << "engine " << e << " host index " << index;
 }
+
+} // namespace SOLMIRA_TEST_UNIT

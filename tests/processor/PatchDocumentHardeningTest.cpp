@@ -1,6 +1,8 @@
 #include "tests/processor/PatchDocumentTestSupport.h"
 #include "processor/PatchDocumentInput.h"
 
+namespace SOLMIRA_TEST_UNIT {
+
 // Documents from host projects and preset files are untrusted: whatever they
 // hold, every value the processor keeps stays a finite number from 0 to 1,
 // every set index stays A or B, and processing stays finite.
@@ -197,3 +199,5 @@ TEST (PatchDocumentHardening, HostileStateBlocksAreRefusedAndChangeNothing)
         EXPECT_TRUE (Snapshot (*p) == before) << xml.substring (0, 60);
     }
 }
+
+} // namespace SOLMIRA_TEST_UNIT

@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <limits>
 
+namespace SOLMIRA_TEST_UNIT {
+
 namespace
 {
     bool safe (const std::string& bytes)
@@ -156,3 +158,5 @@ TEST (PatchDocumentInput, BytesAndTextParseTheSameDocuments)
     EXPECT_EQ (PatchDocumentInput::parseBytes ("", 0), nullptr);
     EXPECT_EQ (PatchDocumentInput::parseText ("<!DOCTYPE a><a/>"), nullptr);
 }
+
+} // namespace SOLMIRA_TEST_UNIT

@@ -1,5 +1,7 @@
 #include "tests/processor/PatchDocumentTestSupport.h"
 
+namespace SOLMIRA_TEST_UNIT {
+
 using namespace PatchDocumentTestSupport;
 
 namespace
@@ -349,3 +351,5 @@ TEST (PatchDocument, DataThatIsNoStateChangesNothing)
     EXPECT_EQ (p->restoreStateXml (other.get(), false), PatchLoadResult::stateRestored);
     EXPECT_FALSE (p->restoreCurrentProgramXml (*other));
 }
+
+} // namespace SOLMIRA_TEST_UNIT

@@ -10,6 +10,8 @@
 #include <dlfcn.h>
 #include <string>
 
+namespace SOLMIRA_TEST_UNIT {
+
 // Reads the built module's factory directly through the VST3 interfaces, as a
 // host's scanner does: entry points, class identifiers, categories, names, version.
 
@@ -162,3 +164,5 @@ TEST (PluginFactory, ProductIdentifierIsTheStoredOne)
     EXPECT_STREQ (ProductInfo::productIdentifier, "com.example.zendra.solmirahx2719");
     EXPECT_STREQ (ProductInfo::bundleIdentifier, ProductInfo::productIdentifier);
 }
+
+} // namespace SOLMIRA_TEST_UNIT

@@ -1,5 +1,7 @@
 #include "tests/processor/PatchDocumentTestSupport.h"
 
+namespace SOLMIRA_TEST_UNIT {
+
 // The host state of the built VST3 module, saved and restored through JUCE's
 // own VST3 hosting as a host saves and reloads a project.
 
@@ -149,3 +151,5 @@ TEST (PluginHostState, HostileStateLeavesTheModuleWorking)
     plugin->setStateInformation (garbage.getData(), (int) garbage.getSize());
     EXPECT_EQ (savedDocumentText (*plugin), afterHostile);
 }
+
+} // namespace SOLMIRA_TEST_UNIT

@@ -2,6 +2,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <random>
 
+namespace SOLMIRA_TEST_UNIT {
+
 // The built VST3 bundle, loaded through JUCE's own VST3 hosting as a host would.
 
 namespace
@@ -258,3 +260,5 @@ TEST (PluginHost, ARateNoEngineCanRunAtLeavesBlocksPassingThrough)
         plugin->releaseResources();
     }
 }
+
+} // namespace SOLMIRA_TEST_UNIT

@@ -7,6 +7,8 @@
 #include <thread>
 #include <unistd.h>
 
+namespace SOLMIRA_TEST_UNIT {
+
 using namespace ProcessorTestSupport;
 
 namespace
@@ -280,3 +282,5 @@ TEST (PresetFilesConcurrency, PresetPathsWhileAHostRestoresState)
     }
     host.join();
 }
+
+} // namespace SOLMIRA_TEST_UNIT

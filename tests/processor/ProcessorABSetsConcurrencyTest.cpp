@@ -2,6 +2,8 @@
 #include <chrono>
 #include <thread>
 
+namespace SOLMIRA_TEST_UNIT {
+
 using namespace ProcessorTestSupport;
 
 // Run by CI under ThreadSanitizer: the editor's A/B switch and copy on one
@@ -80,3 +82,5 @@ TEST (ProcessorABSetsConcurrency, SwitchAndCopyWhileProcessingAndRestoring)
         EXPECT_TRUE (p->areEnginesSynced());
     }
 }
+
+} // namespace SOLMIRA_TEST_UNIT

@@ -1,6 +1,8 @@
 #include "tests/processor/ProcessorTestSupport.h"
 #include "tests/support/HostCallRecorder.h"
 
+namespace SOLMIRA_TEST_UNIT {
+
 using namespace ProcessorTestSupport;
 
 namespace
@@ -245,3 +247,5 @@ TEST (ProcessorABSets, CopyWritesTheOtherSetOnlyAndTellsNoOne)
         EXPECT_EQ (p->getCurrentPresetPath(), "Init.zspr");
     }
 }
+
+} // namespace SOLMIRA_TEST_UNIT

@@ -1,6 +1,8 @@
 #include "tests/processor/ProcessorTestSupport.h"
 #include "tests/support/EngineTestSupport.h"
 
+namespace SOLMIRA_TEST_UNIT {
+
 using namespace ProcessorTestSupport;
 
 namespace
@@ -280,3 +282,5 @@ TEST (ProcessorBlock, RampLengthFollowsTheSampleRate)
         EXPECT_EQ (p->getRampLength(), length) << fs;
     }
 }
+
+} // namespace SOLMIRA_TEST_UNIT

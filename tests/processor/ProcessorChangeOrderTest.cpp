@@ -2,6 +2,8 @@
 #include "tests/processor/ReferenceEngineDriver.h"
 #include <vector>
 
+namespace SOLMIRA_TEST_UNIT {
+
 using namespace ProcessorTestSupport;
 
 // Changes made at one block boundary reach the engines in the order they were
@@ -149,3 +151,5 @@ TEST (ProcessorChangeQueue, MoreChangesThanTheQueueHoldsResynchroniseToTheLastVa
     EXPECT_EQ (p->getCurrentEngine(), 4);
     EXPECT_FALSE (p->isCrossfading());
 }
+
+} // namespace SOLMIRA_TEST_UNIT

@@ -2,6 +2,8 @@
 #include <chrono>
 #include <thread>
 
+namespace SOLMIRA_TEST_UNIT {
+
 using namespace ProcessorTestSupport;
 
 // Run by CI under ThreadSanitizer: one thread processes blocks as a host's
@@ -72,3 +74,5 @@ TEST (ProcessorConcurrency, AutomationAndProgramChangesWhileProcessing)
     EXPECT_EQ (p->getCurrentEngine(), 3);
     EXPECT_FALSE (p->isCrossfading());
 }
+
+} // namespace SOLMIRA_TEST_UNIT

@@ -2,6 +2,8 @@
 #include "editor/SolmiraHX2719AudioProcessorEditor.h"
 #include "tests/support/TestFolders.h"
 
+namespace SOLMIRA_TEST_UNIT {
+
 using namespace ProcessorTestSupport;
 
 TEST (ProcessorConstruction, FreshProcessorReportsItsFixedAnswersAndDefaults)
@@ -190,3 +192,5 @@ TEST (ProcessorConstruction, EditorIsThePluginsOwnPanel)
     }
     root.deleteRecursively();
 }
+
+} // namespace SOLMIRA_TEST_UNIT

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <future>
 
+namespace SOLMIRA_TEST_UNIT {
+
 // What the host hears when whole sets of values are pushed into the
 // parameters: the host's own loads carry no edit gesture, the editor's carry
 // one per changed value, and none of it reaches the host while the
@@ -196,3 +198,5 @@ TEST (ProcessorHostCalls, AHostThatAnswersAValueIsHeardAndNeverBlocked)
     EXPECT_EQ (p->getStoredProgramValue (Processor::toneIndex), 0.0625f);
     EXPECT_EQ (p->getProgram (4).getValue (0, Processor::toneIndex), 0.0625f);
 }
+
+} // namespace SOLMIRA_TEST_UNIT

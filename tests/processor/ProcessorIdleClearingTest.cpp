@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace SOLMIRA_TEST_UNIT {
+
 using namespace ProcessorTestSupport;
 
 // Idle engines have their memories zeroed a slice per block, so the block that
@@ -246,3 +248,5 @@ TEST (IdleClearingWork, NoBlockOfASwitchZeroesMoreThanTheSliceBudget)
         }
     }
 }
+
+} // namespace SOLMIRA_TEST_UNIT

@@ -1,6 +1,8 @@
 #include "tests/processor/ProcessorTestSupport.h"
 #include <vector>
 
+namespace SOLMIRA_TEST_UNIT {
+
 using namespace ProcessorTestSupport;
 
 // Idle blocks reset and prepare the idle engines ahead of a switch, and the
@@ -220,3 +222,5 @@ TEST (PreparedAhead, IdleEnginesAreReadyAfterPreparationAndAgainSoonAfterAChange
     }
     EXPECT_EQ (idleReady(), 0);
 }
+
+} // namespace SOLMIRA_TEST_UNIT

@@ -1,5 +1,7 @@
 #include "tests/processor/ProcessorTestSupport.h"
 
+namespace SOLMIRA_TEST_UNIT {
+
 using namespace ProcessorTestSupport;
 
 namespace
@@ -165,3 +167,5 @@ TEST (ProcessorPrograms, TheActiveSetIsLiveAndTheOtherSetsStayPut)
     program.setActiveChannel (-2);
     EXPECT_EQ (program.getActiveChannel(), 0);
 }
+
+} // namespace SOLMIRA_TEST_UNIT

@@ -5,6 +5,8 @@
 #include <iterator>
 #include <utility>
 
+namespace SOLMIRA_TEST_UNIT {
+
 // Counts the allocations made on the thread that runs a block, so the test can
 // show that block processing, including an engine switch prepared at the start
 // of a block and the change notices delivered there, allocates nothing.
@@ -77,3 +79,5 @@ TEST (ProcessorRealtime, BlocksLongerThanPreparedAllocateNothing)
         EXPECT_EQ (p->getAllocatedBlockSize(), prepared);
     }
 }
+
+} // namespace SOLMIRA_TEST_UNIT

@@ -1,5 +1,7 @@
 #include "tests/processor/ProcessorTestSupport.h"
 
+namespace SOLMIRA_TEST_UNIT {
+
 using namespace ProcessorTestSupport;
 
 namespace
@@ -173,3 +175,5 @@ TEST (ProcessorRouting, NoSwitchStartsBeforeTheFirstPreparationOrTowardsThePendi
     runBoth (2048, 26);
     EXPECT_EQ (p->getCurrentEngine(), 4);
 }
+
+} // namespace SOLMIRA_TEST_UNIT

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <thread>
 
+namespace SOLMIRA_TEST_UNIT {
+
 // The program table on its own, without parameters or engines behind it.
 
 namespace
@@ -158,3 +160,5 @@ TEST (ProgramBank, PathWritesWaitForTheLockTheBankWasGiven)
     EXPECT_EQ (f.bank.getProgramPresetPath (3, 0), "late.zspr");
     EXPECT_EQ (f.bank.getProgramPresetPath (0, 0), "Init.zspr");
 }
+
+} // namespace SOLMIRA_TEST_UNIT

@@ -1,6 +1,8 @@
 #include "tests/processor/ReliabilityTestSupport.h"
 #include <limits>
 
+namespace SOLMIRA_TEST_UNIT {
+
 using namespace ReliabilityTestSupport;
 
 // Bad audio from the host: a block holding NaN or infinity must not leave the
@@ -143,3 +145,5 @@ TEST_P (ReliabilityBadAudio, DenormalInputGivesExactlyWhatSilenceGives)
 }
 
 INSTANTIATE_TEST_SUITE_P (Engines, ReliabilityBadAudio, ::testing::Range (0, numEngines), engineName);
+
+} // namespace SOLMIRA_TEST_UNIT

@@ -1,6 +1,8 @@
 #include "tests/processor/ReliabilityTestSupport.h"
 #include <functional>
 
+namespace SOLMIRA_TEST_UNIT {
+
 using namespace ReliabilityTestSupport;
 
 // The host's block sizes must not change the sound: one sample at a time,
@@ -118,3 +120,5 @@ TEST_P (ReliabilityBlocks, EveryBlockScheduleGivesTheSameSamplesAsSteadyBlocks)
 }
 
 INSTANTIATE_TEST_SUITE_P (Engines, ReliabilityBlocks, ::testing::Range (0, numEngines), engineName);
+
+} // namespace SOLMIRA_TEST_UNIT

@@ -7,6 +7,8 @@
 #include <new>
 #include <thread>
 
+namespace SOLMIRA_TEST_UNIT {
+
 // Run by CI under ThreadSanitizer. One thread processes blocks as a host's
 // audio thread does (with automation of its own before each block, as VST3
 // delivers it, and block sizes that vary and sometimes exceed the prepared
@@ -242,3 +244,5 @@ TEST (ReliabilityConcurrency, ProcessingWhileEverythingElseHappensAtOnce)
         EXPECT_EQ (p->getEngine (type).getParameter (Processor::engineIndexForHost[index]), p->getParameters()[index]->getValue())
             << "host parameter " << index;
 }
+
+} // namespace SOLMIRA_TEST_UNIT

@@ -2,6 +2,8 @@
 #include <memory>
 #include <vector>
 
+namespace SOLMIRA_TEST_UNIT {
+
 using namespace ReliabilityTestSupport;
 
 // Layouts beyond stereo stay accepted. Only the first two channels carry the
@@ -109,3 +111,5 @@ TEST (ReliabilityLayouts, ChannelsBeyondThePairPassThroughAndNothingLeavesTheBuf
         }
     }
 }
+
+} // namespace SOLMIRA_TEST_UNIT

@@ -1,6 +1,8 @@
 #include "tests/processor/ReliabilityTestSupport.h"
 #include <ctime>
 
+namespace SOLMIRA_TEST_UNIT {
+
 using namespace ReliabilityTestSupport;
 
 // Ten minutes of audio per engine at 48000 Hz with random automation, then the
@@ -168,3 +170,5 @@ TEST_P (ReliabilityLongRun, AutomatedRunStaysFiniteThenTheTailDiesAwayAtSteadyCo
 }
 
 INSTANTIATE_TEST_SUITE_P (Engines, ReliabilityLongRun, ::testing::Range (0, numEngines), engineName);
+
+} // namespace SOLMIRA_TEST_UNIT

@@ -1,6 +1,8 @@
 #include "tests/processor/ReliabilityTestSupport.h"
 #include <limits>
 
+namespace SOLMIRA_TEST_UNIT {
+
 using namespace ReliabilityTestSupport;
 
 // Every engine at every sample rate a host may choose, odd ones and the
@@ -116,3 +118,5 @@ TEST_P (ReliabilityRates, EveryRateUpAndDownWithRepreparationWhileTheTailRings)
 }
 
 INSTANTIATE_TEST_SUITE_P (Engines, ReliabilityRates, ::testing::Range (0, numEngines), engineName);
+
+} // namespace SOLMIRA_TEST_UNIT

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <functional>
 
+namespace SOLMIRA_TEST_UNIT {
+
 // The embedded artwork as the widgets receive it: every image decodes at the
 // size and frame layout its widget cuts it by, the transparent and opaque
 // areas that the dialogs and overlays rely on hold, and the frames come in
@@ -228,3 +230,5 @@ TEST (EmbeddedImages, TypeSelectorPointsDownTheNamesFromRoomToShimmer)
     }
 }
 } // namespace
+
+} // namespace SOLMIRA_TEST_UNIT

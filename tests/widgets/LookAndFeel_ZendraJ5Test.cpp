@@ -1,6 +1,8 @@
 #include "tests/widgets/ImageWidgetTestSupport.h"
 #include "widgets/LookAndFeel_ZendraJ5.h"
 
+namespace SOLMIRA_TEST_UNIT {
+
 using namespace ImageWidgetTestSupport;
 
 namespace
@@ -279,3 +281,5 @@ TEST (LookAndFeel_ZendraJ5, TickBoxDrawsAsLookAndFeelV4Does)
 
     owner.setLookAndFeel (nullptr);
 }
+
+} // namespace SOLMIRA_TEST_UNIT

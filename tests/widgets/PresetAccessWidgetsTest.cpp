@@ -5,6 +5,8 @@
 #include "widgets/ZendraPresetBrowser.h"
 #include "widgets/ZendraPresetMenu.h"
 
+namespace SOLMIRA_TEST_UNIT {
+
 // The preset widgets driven through a stand-in for the processor: what they
 // ask of it, in which order, and that a refusal stops what would follow.
 
@@ -186,3 +188,5 @@ TEST_F (PresetWidgetsFixture, TheSaveBrowserTellsTheHostAfterOkWhateverTheSaveDi
         browser.hideDialog();
     }
 }
+
+} // namespace SOLMIRA_TEST_UNIT

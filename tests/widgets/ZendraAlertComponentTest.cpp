@@ -3,6 +3,8 @@
 #include "widgets/ZendraAlertComponent.h"
 #include "widgets/ZendraPresetMenu.h"
 
+namespace SOLMIRA_TEST_UNIT {
+
 using namespace MenuTestSupport;
 
 namespace
@@ -192,3 +194,5 @@ TEST (ZendraOverwriteComponent, WithoutProcessorOrMenuItOnlyCloses)
         EXPECT_FALSE (presets.file ("New.zspr").exists());
     }
 }
+
+} // namespace SOLMIRA_TEST_UNIT

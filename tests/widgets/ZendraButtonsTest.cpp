@@ -1,6 +1,8 @@
 #include "tests/widgets/ImageWidgetTestSupport.h"
 #include "widgets/ZendraButtons.h"
 
+namespace SOLMIRA_TEST_UNIT {
+
 using namespace ImageWidgetTestSupport;
 
 namespace
@@ -240,3 +242,5 @@ TEST (ZendraButtons, ImagelessButtonsStillTakeClicks)
 
     window.removeFromDesktop();
 }
+
+} // namespace SOLMIRA_TEST_UNIT

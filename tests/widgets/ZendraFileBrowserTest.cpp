@@ -3,6 +3,8 @@
 #include "widgets/ZendraPresetBrowser.h"
 #include "widgets/ZendraPresetMenu.h"
 
+namespace SOLMIRA_TEST_UNIT {
+
 using namespace MenuTestSupport;
 
 namespace
@@ -257,3 +259,5 @@ TEST_F (SaveBrowserFixture, DoubleClickingAFileActsAsOk)
     EXPECT_EQ (topModal(), nullptr);
     EXPECT_EQ (processor.getCurrentPresetPath(), "Before.zspr");
 }
+
+} // namespace SOLMIRA_TEST_UNIT

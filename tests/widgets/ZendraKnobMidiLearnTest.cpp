@@ -1,6 +1,8 @@
 #include "tests/widgets/ImageWidgetTestSupport.h"
 #include "widgets/ZendraKnobMidiLearn.h"
 
+namespace SOLMIRA_TEST_UNIT {
+
 using namespace ImageWidgetTestSupport;
 
 namespace
@@ -132,3 +134,5 @@ TEST (ZendraKnobMidiLearn, OtherPressesAreTheSlidersOwn)
         EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
     }
 }
+
+} // namespace SOLMIRA_TEST_UNIT

@@ -1,6 +1,8 @@
 #include "tests/widgets/ImageWidgetTestSupport.h"
 #include "widgets/ZendraKnob.h"
 
+namespace SOLMIRA_TEST_UNIT {
+
 using namespace ImageWidgetTestSupport;
 
 TEST (ZendraKnob, ValueChoosesTheNearestFrame)
@@ -112,3 +114,5 @@ TEST (ZendraKnob, WithoutFramesDrawsNothing)
     EXPECT_EQ (knob.getNumFrames(), 0);
     EXPECT_TRUE (isBlank (render (knob)));
 }
+
+} // namespace SOLMIRA_TEST_UNIT

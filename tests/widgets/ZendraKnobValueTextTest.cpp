@@ -2,6 +2,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include "widgets/ZendraKnobValueText.h"
 
+namespace SOLMIRA_TEST_UNIT {
+
 using namespace ZendraKnobValueText;
 
 TEST (ZendraKnobValueText, CurvesMapTheUnitRangeOntoItself)
@@ -162,3 +164,5 @@ TEST (ZendraKnobValueText, FormattedTextParsesBackToItsValue)
         EXPECT_NEAR (parseTimesTen (formatTimesTen (x), {}), x, 1e-6);
     }
 }
+
+} // namespace SOLMIRA_TEST_UNIT

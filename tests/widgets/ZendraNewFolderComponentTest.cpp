@@ -2,6 +2,8 @@
 #include "widgets/ZendraFileBrowser.h"
 #include "widgets/ZendraNewFolderComponent.h"
 
+namespace SOLMIRA_TEST_UNIT {
+
 using namespace MenuTestSupport;
 
 namespace
@@ -130,3 +132,5 @@ TEST_F (PromptFixture, ANewFolderIsMadeListedAndThePromptCloses)
     }
     EXPECT_TRUE (listed);
 }
+
+} // namespace SOLMIRA_TEST_UNIT

@@ -2,6 +2,8 @@
 #include "widgets/ZendraOptionMenuTree.h"
 #include <unistd.h>
 
+namespace SOLMIRA_TEST_UNIT {
+
 using namespace MenuTestSupport;
 
 namespace
@@ -446,3 +448,5 @@ TEST (ZendraOptionMenuTree, TheWildcardIgnoresCaseAsTheFrameworksFolderScanDoes)
         listed.add (menu->getItemName (i));
     EXPECT_EQ (listed, juce::StringArray ({ "a", "B", "d" })) << "a folder named e.zspr is a folder";
 }
+
+} // namespace SOLMIRA_TEST_UNIT

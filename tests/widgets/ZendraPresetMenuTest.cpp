@@ -3,6 +3,8 @@
 #include "processor/SolmiraHX2719AudioProcessor.h"
 #include "widgets/ZendraPresetMenu.h"
 
+namespace SOLMIRA_TEST_UNIT {
+
 using namespace MenuTestSupport;
 
 namespace
@@ -249,3 +251,5 @@ TEST_F (PresetMenuFixture, ARefusedChoiceLeavesTheFileTheItemTheTextAndTheMark)
     EXPECT_EQ (menu.getText(), "B");
     EXPECT_FALSE (menu.isModified());
 }
+
+} // namespace SOLMIRA_TEST_UNIT

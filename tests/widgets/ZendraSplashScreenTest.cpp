@@ -2,6 +2,8 @@
 #include "widgets/ZendraImages.h"
 #include "widgets/ZendraSplashScreen.h"
 
+namespace SOLMIRA_TEST_UNIT {
+
 using namespace ImageWidgetTestSupport;
 
 namespace
@@ -116,3 +118,5 @@ TEST (ZendraSplashScreen, FirstClickAnywhereOnTheEditorClosesIt)
     editor.removeFromDesktop();
     settleModalState();
 }
+
+} // namespace SOLMIRA_TEST_UNIT
