@@ -36,6 +36,11 @@ namespace
 {
     using Clock = std::chrono::steady_clock;
     constexpr auto runTime = std::chrono::milliseconds (2000);
+    // A thread the scheduler starves (two loaded cores under ThreadSanitizer)
+    // gets more time to reach its minimum below; one that makes no progress
+    // in all of it still fails.
+    constexpr auto longestRunTime = std::chrono::milliseconds (20000);
+    constexpr int minimumBlocks = 50, minimumHostOperations = 20, minimumSetSwitches = 20;
     constexpr int preparedBlockSize = 256;
 
     /** The editor's A/B switch, made of the processor's own calls. */
@@ -102,7 +107,7 @@ TEST (ReliabilityConcurrency, ProcessingWhileEverythingElseHappensAtOnce)
                                                 4 * (Clock::now() - buildStart));
 
     std::atomic<bool> running { true };
-    std::atomic<int> blocks { 0 }, hostOperations { 0 }, automations { 0 };
+    std::atomic<int> blocks { 0 }, hostOperations { 0 }, automations { 0 }, setSwitches { 0 };
     std::atomic<bool> finite { true };
 
     std::thread audio ([&]
@@ -111,9 +116,14 @@ TEST (ReliabilityConcurrency, ProcessingWhileEverythingElseHappensAtOnce)
         std::uniform_real_distribution<float> unit (0.0f, 1.0f);
         juce::AudioBuffer<float> block (2, 4 * preparedBlockSize);
         const auto input = noise (2, 4 * preparedBlockSize, seed);
-        const auto deadline = Clock::now() + runTime;
+        const auto start = Clock::now();
+        const auto reachedMinimums = [&]
+        {
+            return blocks.load() > minimumBlocks && hostOperations.load() > minimumHostOperations
+                && setSwitches.load() > minimumSetSwitches;
+        };
 
-        while (Clock::now() < deadline)
+        while (Clock::now() < start + runTime || (! reachedMinimums() && Clock::now() < start + longestRunTime))
         {
             automateOne (*p, random, true); // VST3: automation arrives on the audio thread
 
@@ -169,7 +179,6 @@ TEST (ReliabilityConcurrency, ProcessingWhileEverythingElseHappensAtOnce)
     });
 
     // The message thread: A/B actions, the editor and the flags.
-    int setSwitches = 0;
     {
         std::mt19937 random (seed + 3);
         auto nextEditorChange = Clock::now() + editorChangeInterval;
@@ -211,12 +220,12 @@ TEST (ReliabilityConcurrency, ProcessingWhileEverythingElseHappensAtOnce)
     host.join();
 
     std::cout << "[  counts  ] " << blocks.load() << " blocks, " << automations.load() << " automations, "
-              << hostOperations.load() << " host calls, " << setSwitches << " A/B switches, "
+              << hostOperations.load() << " host calls, " << setSwitches.load() << " A/B switches, "
               << editorsOpened << " editors" << std::endl;
     EXPECT_TRUE (finite.load());
-    EXPECT_GT (blocks.load(), 50);
-    EXPECT_GT (hostOperations.load(), 20);
-    EXPECT_GT (setSwitches, 20);
+    EXPECT_GT (blocks.load(), minimumBlocks);
+    EXPECT_GT (hostOperations.load(), minimumHostOperations);
+    EXPECT_GT (setSwitches.load(), minimumSetSwitches);
     EXPECT_GT (editorsOpened, 0);
 
     // Once the threads stop, a program change leaves everything consistent: the
