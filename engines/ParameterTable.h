@@ -121,6 +121,39 @@ namespace ParameterTable
         return slots;
     }
 
+    /** The one rule of the two-state parameters, for the audio, the engines,
+        the documents and the hosts alike: at or above the middle is on. */
+    constexpr bool isSwitchedOn (float normalised) noexcept
+    {
+        return normalised >= 0.5f;
+    }
+
+    /** The reverb type a normalised value selects, for any input: kept to the
+        five types, nearest first (as the choice parameter snaps it). */
+    constexpr int reverbTypeForValue (float normalised) noexcept
+    {
+        const float scaled = normalised * (float) (numReverbTypes - 1) + 0.5f;
+        if (! (scaled >= 1.0f)) // also NaN
+            return room;
+        return scaled >= (float) shimmer ? shimmer : (int) scaled;
+    }
+
+    /** What host parameter index (0 to 6) holds for a value from outside that
+        is a number (NaN is the caller's to refuse): kept to 0..1 (an infinity
+        to the end it points at), a toggle snapped to off or on, the choice to
+        its type. So nothing behind a parameter ever sees a value no setting has. */
+    constexpr float heldValue (int index, float value) noexcept
+    {
+        const float limited = value > 1.0f ? 1.0f : (value > 0.0f ? value : 0.0f);
+        switch (hostParameters[index].kind)
+        {
+            case Kind::toggle: return isSwitchedOn (limited) ? 1.0f : 0.0f;
+            case Kind::choice: return normalisedReverbType (reverbTypeForValue (limited));
+            case Kind::level: break;
+        }
+        return limited;
+    }
+
     /** Whether the host parameter at index (any int) feeds a slot of the engines. */
     constexpr bool feedsEngines (int index) noexcept
     {

@@ -25,13 +25,6 @@ namespace
             all += p;
         return all == 0.0f;
     }
-
-    // Built once so an announcement from the audio thread allocates nothing.
-    const juce::String& stereoAnnouncementText()
-    {
-        static const juce::String text (ReverbEngineBase::stereoAnnouncement);
-        return text;
-    }
 } // namespace
 
 void ReverbEngineBase::finishConstruction (const char* engineName)
@@ -44,7 +37,6 @@ void ReverbEngineBase::finishConstruction (const char* engineName)
     stereoFlag.store (false, std::memory_order_relaxed);
     stereoFlagSent.store (true, std::memory_order_relaxed);
 
-    (void) stereoAnnouncementText();
     for (int i = 0; i < numEngineParameters; ++i)
         setParameter (i, engineParameters[i].defaultValue);
 
@@ -196,8 +188,8 @@ void ReverbEngineBase::setParameter (int index, float value)
 
     switch (index)
     {
-        case onBypassSlot: onOff.store (value > 0.5f, std::memory_order_relaxed); break;
-        case stereoOnSlot: setStereo (value > 0.5f); break;
+        case onBypassSlot: onOff.store (isSwitchedOn (value), std::memory_order_relaxed); break;
+        case stereoOnSlot: setStereo (isSwitchedOn (value)); break;
         case reverbSlot: applyReverb (value); break;
         case toneSlot: applyTone (value); break;
         case dryLevelSlot: setDryGain (2.0f * value); break;
@@ -284,12 +276,13 @@ void ReverbEngineBase::setStereo (bool on)
     }
 
     // Preparation and a parameter thread may both get here; at worst an
-    // announcement nobody listens to is repeated or skipped.
+    // announcement is repeated or skipped. This runs on the audio thread too,
+    // so the announcer neither locks nor allocates.
     stereoFlag.store (on, std::memory_order_relaxed);
     if (on == stereoFlagSent.load (std::memory_order_relaxed))
         return;
 
-    sendActionMessage (stereoAnnouncementText());
+    stereoAnnouncer.announce();
     stereoAnnouncements.fetch_add (1, std::memory_order_relaxed);
     stereoFlagSent.store (on, std::memory_order_relaxed);
 }

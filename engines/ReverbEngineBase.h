@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/gain/SmoothVolume.h"
+#include "engines/ActionAnnouncer.h"
 #include "engines/EngineMemories.h"
 #include "engines/EngineOnOffState.h"
 #include "engines/EngineReadiness.h"
@@ -100,6 +101,13 @@ public:
 
     static const char* const stereoAnnouncement;
 
+    /** Listeners of the stereo announcement register here (these hide the
+        broadcaster's own): it reaches them from the message thread, and
+        costs the thread that changes StereoOn nothing while there are none. */
+    void addActionListener (juce::ActionListener* listener) { stereoAnnouncer.addListener (listener); }
+    void removeActionListener (juce::ActionListener* listener) { stereoAnnouncer.removeListener (listener); }
+    void removeAllActionListeners() { stereoAnnouncer.removeAllListeners(); }
+
 protected:
     ReverbEngineBase() = default;
 
@@ -152,6 +160,7 @@ private:
     static_assert (std::atomic<float>::is_always_lock_free && sizeof (std::atomic<float>) == sizeof (float));
     int dryCapacity = 0; // floats each dry copy holds; maxBlockSize may be lower after a preparation
     std::atomic<int> stereoAnnouncements { 0 };
+    ActionAnnouncer stereoAnnouncer { *this, stereoAnnouncement };
     std::atomic<int> nonFiniteRecoveries { 0 };
     EngineMemories memories;
     EngineReadiness readiness;

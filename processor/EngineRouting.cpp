@@ -105,6 +105,14 @@ void EngineRouting::syncEngines (bool allEngines)
         engine->prepareForPlay();
     }
 
+    // The other engines take the values alone, to be prepared with them when
+    // selected: a change dropped above may be newer than what they were given.
+    if (! allEngines)
+        for (int i = 0; i < numEngines; ++i)
+            if (i != k)
+                for (int index = Host::stereoOnIndex; index < Host::numHostParameters; ++index)
+                    engines[(size_t) i]->setParameter (Host::engineIndexForHost[index], values.hostValue (index));
+
     // A preparation leaves the idle engines stale (values, rate), and no block
     // runs yet, so they are prepared here. A program change leaves them to the
     // idle blocks: it holds processing suspended, and that must stay short.
@@ -116,19 +124,28 @@ void EngineRouting::syncEngines (bool allEngines)
 //==============================================================================
 void EngineRouting::hostParameterChanged (int index)
 {
-    // While synchronised, the audio thread hands the value to the engines in
-    // turn with the notices and switches, so a change never overtakes another.
-    // Otherwise nothing processes (before preparation, or a resynchronisation
-    // with processing suspended, which reads every value afterwards anyway).
-    if (areEnginesSynced())
+    // Once prepared, only the audio thread hands values to the engines, in turn
+    // with the notices and switches, so a change never overtakes another and an
+    // engine is never written from two threads at once. While a
+    // resynchronisation runs elsewhere a change waits in the queue as any
+    // other: one queued before it started is part of it and is dropped, one
+    // queued after is applied by the next block. Before the first preparation
+    // nothing processes, and a value that feeds the engines goes straight into all five.
+    if (isPrepared())
     {
         if (queuesChange (index))
             queueChange (index);
     }
-    else if (Host::engineIndexForHost[index] >= 0)
+    else
     {
-        setEngineParameter (index, values.hostValue (index));
+        pushedValueChanged (index);
     }
+}
+
+void EngineRouting::pushedValueChanged (int index)
+{
+    if (! isPrepared() && Host::engineIndexForHost[index] >= 0)
+        setEngineParameter (index, values.hostValue (index));
 }
 
 void EngineRouting::notifyEngineParameterChanged (int index)

@@ -67,8 +67,9 @@ public:
     void prepare (double sampleRate, int maximumExpectedSamplesPerBlock);
 
     /** Puts the engines into the state of the current values at once, without
-        crossfades: all five, or only the one that becomes current. Changes
-        queued before it are part of it and are dropped. */
+        crossfades: all five, or only the one that becomes current (the others
+        take the values alone). Changes queued before it are part of it and
+        are dropped. */
     void syncEngines (bool allEngines);
 
     /** Off: no slices and no work ahead; every engine reset clears its
@@ -83,10 +84,15 @@ public:
     //==============================================================================
     // Changes, from any thread. index is a host index the caller has checked.
 
-    /** A host parameter changed: while synchronised it is queued for the audio
-        thread (a reverb type only once prepared); otherwise nothing processes,
-        and a value that feeds the engines goes straight into all five. */
+    /** A host parameter changed: once prepared it is queued for the audio
+        thread, synchronised or not; before that nothing processes, and a
+        value that feeds the engines goes straight into all five. */
     void hostParameterChanged (int index);
+
+    /** A value pushed by a resynchronisation's caller (processing suspended):
+        before the first preparation it goes into all five engines; after it,
+        the resynchronisation that follows reads it. */
+    void pushedValueChanged (int index);
 
     /** The queued part of hostParameterChanged alone: nothing unless synchronised. */
     void notifyEngineParameterChanged (int index);

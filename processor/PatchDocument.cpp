@@ -92,12 +92,12 @@ void SolmiraHX2719AudioProcessor::writeValueElement (juce::XmlElement& parent, i
     if (maxValue == 0)
     {
         element->setAttribute ("type", "boolean");
-        element->addTextElement (v > 0.0f ? "true" : "false");
+        element->addTextElement (ParameterTable::isSwitchedOn (v) ? "true" : "false");
     }
     else
     {
         element->setAttribute ("type", "number");
-        element->addTextElement (isChoice ? juce::String (juce::roundToInt ((float) maxValue * v))
+        element->addTextElement (isChoice ? juce::String (juce::roundToInt ((float) maxValue * juce::jlimit (0.0f, 1.0f, v)))
                                           : juce::String ((double) v, 5));
     }
 }

@@ -220,7 +220,7 @@ bool SolmiraHX2719AudioProcessor::isPresetModified (const juce::XmlElement* docu
             if (maxValue == 0)
             {
                 const float d = readsAsTrue (*element) ? 1.0f : 0.0f;
-                const float e = stored > 0.0f ? 1.0f : stored;
+                const float e = ParameterTable::isSwitchedOn (stored) ? 1.0f : 0.0f;
                 if (std::abs (e - d) >= modifiedTolerance)
                     return true;
             }

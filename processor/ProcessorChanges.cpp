@@ -11,27 +11,35 @@ void SolmiraHX2719AudioProcessor::parameterValueChanged (int parameterIndex, flo
     if (! isHostParameterIndex (parameterIndex))
         return;
 
-    // A NaN from a host is no value: the parameter returns to the one the
-    // program holds, unnoticed by anything else. An infinite value is kept to
-    // the end of the range it points at, as the parameter itself keeps it.
+    // Every value a host or the editor sets arrives here, so this is where it
+    // is made one the parameter can hold. A NaN is no value: the parameter
+    // returns to the one the program holds, unnoticed by anything else.
+    auto* parameter = hostParameters[(size_t) parameterIndex];
     if (std::isnan (newValue))
     {
-        hostParameters[(size_t) parameterIndex]->setValue (programBank.getLiveValue (parameterIndex));
+        parameter->setValue (programBank.getLiveValue (parameterIndex));
         return;
     }
-    if (std::isinf (newValue))
-        newValue = newValue > 0.0f ? 1.0f : 0.0f;
 
     // A pushed value is routed when pushed; telling the host of it later must not route it again.
     if (isOwnAnnouncement (parameterIndex, newValue))
         return;
-    storeAndRouteChange (parameterIndex, newValue);
+
+    // Anything else is kept to the range (an infinity to the end it points
+    // at), a switch to off or on and the type to its index, in the parameter
+    // too, so what the host reads back is what the sound, the program and the
+    // documents hold. The framework's levels and choice limit what they take
+    // themselves; a switch stores whatever it is given.
+    const float held = ParameterTable::heldValue (parameterIndex, newValue);
+    if (held != newValue && parameter->getValue() != held)
+        parameter->setValue (held);
+    storeAndRouteChange (parameterIndex, held);
 }
 
 void SolmiraHX2719AudioProcessor::handleParameterChange (int index, float value)
 {
-    if (isHostParameterIndex (index))
-        storeAndRouteChange (index, value);
+    if (isHostParameterIndex (index) && ! std::isnan (value))
+        storeAndRouteChange (index, ParameterTable::heldValue (index, value));
 }
 
 void SolmiraHX2719AudioProcessor::storeAndRouteChange (int index, float value)

@@ -8,8 +8,20 @@ void SolmiraHX2719AudioProcessor::prepareToPlay (double sampleRate, int maximumE
     routing.prepare (sampleRate, maximumExpectedSamplesPerBlock);
 }
 
+bool SolmiraHX2719AudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const int ins = layouts.getMainInputChannels();
+    const int outs = layouts.getMainOutputChannels();
+    return outs > 0 && outs <= maxBusChannels && ins <= maxBusChannels;
+}
+
 void SolmiraHX2719AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    // A host that processes a layout it was refused, or disabled every bus,
+    // may still call: without channels there is nothing to touch.
+    if (buffer.getNumChannels() <= 0)
+        return;
+
     const int n = buffer.getNumSamples();
     const int blockSize = routing.getBlockSize();
     if (! isPrepared() || n <= blockSize)
@@ -34,8 +46,11 @@ void SolmiraHX2719AudioProcessor::processPreparedBlock (juce::AudioBuffer<float>
     juce::ScopedNoDenormals noDenormals;
 
     const int n = buffer.getNumSamples();
-    const int ins = getTotalNumInputChannels();
+    // The buffer may hold fewer channels than the layout names: only those are touched.
+    const int ins = std::min (getTotalNumInputChannels(), buffer.getNumChannels());
     const int outs = std::min (getTotalNumOutputChannels(), buffer.getNumChannels());
+    if (buffer.getNumChannels() <= 0)
+        return;
 
     for (int channel = ins; channel < outs; ++channel)
         buffer.clear (channel, 0, n);

@@ -98,18 +98,19 @@ float SolmiraHX2719AudioProcessor::getNormalisedRecordValue (int index) const
 
 float SolmiraHX2719AudioProcessor::hostValue (int index) const
 {
-    // A NaN that a host set is undone by the listener (parameterValueChanged);
-    // until then, or when a host sets one without telling the listeners, the
-    // engines and the footswitch read the value the program holds.
+    // The listener (parameterValueChanged) makes every value one the parameter
+    // can hold; until it has, or when a host sets a value without telling the
+    // listeners, the engines and the footswitch read it as the listener would
+    // keep it, and a NaN as the value the program holds.
     const float value = hostParameters[(size_t) index]->getValue();
     if (! std::isnan (value))
-        return value;
+        return ParameterTable::heldValue (index, value);
     return programBank.getLiveValue (index);
 }
 
 int SolmiraHX2719AudioProcessor::reverbTypeIndexValue() const
 {
-    return juce::jlimit (0, numEngines - 1, reverbTypeParameter->getIndex());
+    return ParameterTable::reverbTypeForValue (hostValue (reverbTypeIndex));
 }
 
 void SolmiraHX2719AudioProcessor::setParameterValue (int index, float value)

@@ -58,8 +58,11 @@ void SolmiraHX2719AudioProcessor::pushValue (int index, float value, PushOrigin 
     announcement.pushed = value;
     announcement.held = parameter->getValue();
 
-    // What the processor's own listener does with the value it is told.
-    storeAndRouteChange (index, value);
+    // What the processor's own listener does with the value it is told, but
+    // for the engines: the resynchronisation after the pushes reads the values.
+    programBank.setLiveValue (index, value);
+    parametersChanged = true;
+    routing.pushedValueChanged (index);
 }
 
 void SolmiraHX2719AudioProcessor::announce (const Announcements& due)

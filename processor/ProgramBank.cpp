@@ -62,6 +62,7 @@ juce::String ProgramBank::getCurrentPresetPath() const
 
 juce::String ProgramBank::getPresetPath (int channel) const
 {
+    const juce::ScopedLock lock (paths); // the current program must not change under us
     return getProgramPresetPath (getCurrentProgram(), channel);
 }
 

@@ -73,6 +73,16 @@ public:
     void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+
+    /** Most channels a main bus may have: up to 7.1 the VST3 wrapper passes
+        the host's channels through; from 9 to 39 it refuses the layout, and
+        from 40 it accepts one whose channels it cannot map (a VST3 speaker
+        arrangement has 64 bits) and then crashes copying them. */
+    static constexpr int maxBusChannels = 8;
+
+    /** Any layout the blocks can process: a main output, and at most
+        maxBusChannels on either bus. */
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     // A reverb's tail has no set end: hosts keep calling it after the input
     // stops, and offline renders keep the tail (VST3: kInfiniteTail).
     double getTailLengthSeconds() const override { return std::numeric_limits<double>::infinity(); }

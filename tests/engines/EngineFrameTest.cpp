@@ -81,20 +81,27 @@ TEST (EngineFrame, EveryIndexOutsideTheSixIsHarmless)
     }
 }
 
-TEST (EngineFrame, OnOffThresholdIsStrictlyAboveHalf)
+// One rule for both switches, as the host parameters and documents read them: at or above the middle is on.
+TEST (EngineFrame, OnOffAndStereoAreOnFromTheMiddleUp)
 {
-    FrameTestEngine e;
-    e.setParameter (0, 0.5f);
-    EXPECT_FALSE (e.isOn());
-    e.setParameter (0, 0.5001f);
-    EXPECT_TRUE (e.isOn());
+    const struct { float value; bool on; } cases[] = {
+        { 0.0f, false }, { 0.25f, false }, { 0.4999f, false }, { 0.5f, true }, { 0.5001f, true }, { 1.0f, true },
+    };
+    for (const auto& c : cases)
+    {
+        FrameTestEngine e;
+        e.setParameter (0, c.value);
+        e.setParameter (1, c.value);
+        EXPECT_EQ (e.isOn(), c.on) << c.value;
+        EXPECT_EQ (e.isStereoOn(), c.on) << c.value;
+    }
 }
 
 TEST (EngineFrame, StereoAnnouncementsOnlyOnChange)
 {
     FrameTestEngine e;
     const struct { float value; int expectedTotal; } steps[] = {
-        { 0.0f, 1 }, { 1.0f, 2 }, { 1.0f, 2 }, { 0.7f, 2 }, { 0.2f, 3 }, { 0.5f, 3 },
+        { 0.0f, 1 }, { 1.0f, 2 }, { 1.0f, 2 }, { 0.7f, 2 }, { 0.2f, 3 }, { 0.5f, 4 }, { 0.49f, 5 },
     };
     for (const auto& s : steps)
     {

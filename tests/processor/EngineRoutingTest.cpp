@@ -92,36 +92,49 @@ TEST (EngineRouting, ChangesQueuedBeforeAResynchronisationAreDropped)
     f.table.values[Host::toneIndex] = 0.75f;
     f.routing->syncEngines (false);
 
-    // The resynchronisation made engine 2 current with the values it read;
-    // the older queued tone and switch are not applied after it.
+    // The resynchronisation made engine 2 current with the values it read,
+    // which the others hold too, to be prepared with when selected; the older
+    // queued tone and switch are not applied after it.
     f.run (256);
     EXPECT_EQ (f.routing->getCurrentEngine(), 2);
     EXPECT_FALSE (f.routing->isCrossfading());
-    f.expectEnginesHold (toneSlot, 0.75f, { 2 });
-    f.expectEnginesHold (toneSlot, 0.5f, { 0, 1, 3, 4 });
+    f.expectEnginesHold (toneSlot, 0.75f);
 }
 
-TEST (EngineRouting, UnsynchronisedChangesGoStraightIntoEveryEngineAndSwitchNothing)
+TEST (EngineRouting, BeforePreparationChangesGoStraightIntoEveryEngineAndSwitchNothing)
 {
-    for (const bool prepared : { false, true })
-    {
-        SCOPED_TRACE (prepared ? "synchronisation lifted after preparation" : "before preparation");
-        RoutingFixture f;
-        if (prepared)
-        {
-            f.routing->prepare (48000.0, 256);
-            f.routing->setEnginesSynced (false); // as a program change does before its pushes
-        }
+    RoutingFixture f;
+    f.change (Host::toneIndex, 0.125f);
+    f.expectEnginesHold (toneSlot, 0.125f);
+    f.selectType (3);
+    EXPECT_EQ (f.routing->getPendingEngine(), 0);
+    EXPECT_FALSE (f.routing->isCrossfading());
+}
 
-        f.change (Host::toneIndex, 0.125f);
-        f.expectEnginesHold (toneSlot, 0.125f);
-        f.selectType (3);
-        if (prepared)
-            for (int i = 0; i < 4; ++i)
-                f.run (256);
-        EXPECT_EQ (f.routing->getPendingEngine(), 0);
-        EXPECT_FALSE (f.routing->isCrossfading());
-    }
+// A change that arrives (on the audio thread, say) while another thread
+// resynchronises the engines is never written into an engine beside it: it
+// waits. Made before the resynchronisation reads the values, it is part of
+// it; made after, the next block applies it, a switch included.
+TEST (EngineRouting, ChangesDuringAResynchronisationWaitForIt)
+{
+    RoutingFixture f;
+    f.routing->prepare (48000.0, 256);
+    f.routing->setEnginesSynced (false); // as a program change does before its pushes
+
+    f.change (Host::toneIndex, 0.125f);
+    f.expectEnginesHold (toneSlot, 0.5f);
+    f.routing->syncEngines (false);
+    f.expectEnginesHold (toneSlot, 0.125f);
+
+    f.change (Host::toneIndex, 0.25f);
+    f.selectType (3);
+    f.expectEnginesHold (toneSlot, 0.125f);
+    EXPECT_EQ (f.routing->getPendingEngine(), 0);
+
+    f.run (256);
+    f.expectEnginesHold (toneSlot, 0.25f);
+    EXPECT_EQ (f.routing->getPendingEngine(), 3);
+    EXPECT_TRUE (f.routing->isCrossfading());
 }
 
 TEST (EngineRouting, ASwitchCrossfadesForExactlyTheRampLengthThenTheIncomingEngineIsCurrent)
