@@ -92,6 +92,87 @@ TEST (HostValues, InfiniteValuesAreKeptToTheEndOfTheRange)
     }
 }
 
+// A value a host sets that no setting has: a switch between off and on, or
+// anything outside 0..1. Where it arrives it becomes the value it stands for
+// (a switch is on from 0.5 up; the rest is kept to the range), and from then
+// on the parameter, the audio, the program, the written state and preset,
+// their restores and the modified check all agree on that value: each case
+// against a processor given that value plainly.
+TEST (HostValues, EveryHostValueIsHeldAsTheSettingItStandsFor)
+{
+    struct Case
+    {
+        int index;
+        float sent;
+        float held;
+    };
+    constexpr float huge = 1e30f;
+    const Case cases[] = {
+        { Processor::onBypassIndex, 0.25f, 0.0f },   { Processor::onBypassIndex, 0.4999f, 0.0f },
+        { Processor::onBypassIndex, 0.5f, 1.0f },    { Processor::onBypassIndex, 0.75f, 1.0f },
+        { Processor::onBypassIndex, 2.0f, 1.0f },    { Processor::onBypassIndex, -1.0f, 0.0f },
+        { Processor::onBypassIndex, huge, 1.0f },    { Processor::onBypassIndex, -huge, 0.0f },
+        { Processor::stereoOnIndex, 0.25f, 0.0f },   { Processor::stereoOnIndex, 0.4999f, 0.0f },
+        { Processor::stereoOnIndex, 0.5f, 1.0f },    { Processor::stereoOnIndex, 0.75f, 1.0f },
+        { Processor::stereoOnIndex, 1.0001f, 1.0f }, { Processor::stereoOnIndex, 2.0f, 1.0f },
+        { Processor::stereoOnIndex, -1.0f, 0.0f },   { Processor::stereoOnIndex, huge, 1.0f },
+        { Processor::reverbTypeIndex, 2.0f, 1.0f },  { Processor::reverbTypeIndex, 1.0001f, 1.0f },
+        { Processor::reverbTypeIndex, huge, 1.0f },  { Processor::reverbTypeIndex, -1.0f, 0.0f },
+        { Processor::reverbTypeIndex, -huge, 0.0f }, { Processor::reverbTypeIndex, 0.3f, 0.25f },
+        { Processor::reverbIndex, 2.0f, 1.0f },      { Processor::reverbIndex, -huge, 0.0f },
+        { Processor::toneIndex, 1.0001f, 1.0f },     { Processor::toneIndex, -1.0f, 0.0f },
+        { Processor::wetLevelIndex, huge, 1.0f },    { Processor::wetLevelIndex, -0.5f, 0.0f },
+        { Processor::dryLevelIndex, 1.0001f, 1.0f }, { Processor::dryLevelIndex, -huge, 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("parameter " + std::to_string (c.index) + " sent " + std::to_string (c.sent));
+        auto p = preparedWithValues();
+        auto reference = preparedWithValues();
+        setParameter (*p, c.index, c.sent);
+        setParameter (*reference, c.index, c.held);
+        auto* parameter = p->getParameters()[c.index];
+
+        EXPECT_EQ (parameter->getValue(), c.held) << "what the host reads back";
+        EXPECT_EQ (p->getStoredProgramValue (c.index), c.held) << "the program";
+        EXPECT_EQ (stateText (*p), stateText (*reference)) << "the state";
+        const auto preset = p->createStateXml (true);
+        EXPECT_EQ (preset.toString(), reference->createStateXml (true).toString()) << "the preset";
+        EXPECT_FALSE (p->isPresetModified (&preset)) << "a preset just saved";
+
+        juce::MemoryBlock state;
+        p->getStateInformation (state);
+        auto restored = makeProcessor();
+        restored->setStateInformation (state.getData(), (int) state.getSize());
+        EXPECT_EQ (restored->getParameters()[c.index]->getValue(), c.held) << "after a state restore";
+        auto loaded = makeProcessor();
+        loaded->restoreStateXml (&preset, true);
+        EXPECT_NEAR (loaded->getParameters()[c.index]->getValue(), c.held, 1e-6f) << "after a preset load";
+
+        auto a = noise (2, 8192, 51), b = a;
+        render (*p, a, 512);
+        render (*reference, b, 512);
+        EXPECT_TRUE (bitEqual (a, 0, b, 0) && bitEqual (a, 1, b, 1)) << "the sound";
+        for (int e = 0; e < Processor::numEngines; ++e)
+            EXPECT_EQ (p->getEngine (e).isStereoOn(), reference->getEngine (e).isStereoOn()) << "engine " << e;
+    }
+}
+
+// A stored value turned into an index (the reverb type, written as its
+// number) gives a valid one for any value a document or host could leave.
+TEST (HostValues, AReverbTypeFarOutOfRangeIsWrittenAsTheLastType)
+{
+    auto p = makeProcessor();
+    setParameter (*p, Processor::reverbTypeIndex, 1e30f);
+    const auto preset = p->createStateXml (true).toString();
+    EXPECT_TRUE (preset.contains (">4<")) << preset;
+    EXPECT_FALSE (preset.contains ("1073741836"));
+    EXPECT_EQ (p->getCurrentEngine(), 0); // unprepared: nothing switched
+    p->prepareToPlay (48000.0, 256);
+    EXPECT_EQ (p->getCurrentEngine(), 4);
+}
+
 TEST (HostValues, AbsurdAnnouncedBlockSizesPrepareTheBoundAndSoundTheSame)
 {
     constexpr int length = 40000;

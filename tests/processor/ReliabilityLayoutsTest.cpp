@@ -112,4 +112,49 @@ TEST (ReliabilityLayouts, ChannelsBeyondThePairPassThroughAndNothingLeavesTheBuf
     }
 }
 
+// What the processor accepts is what its blocks can process: a main output,
+// and at most eight channels on either bus (beyond, the VST3 wrapper refuses
+// the layout or crashes in it).
+TEST (ReliabilityLayouts, OnlyLayoutsWithAnOutputAndAtMostEightChannelsAreAccepted)
+{
+    const struct { int ins, outs; bool accepted; } cases[] = {
+        { 0, 0, false }, { 2, 0, false }, { 0, 2, true },  { 1, 1, true },   { 1, 2, true },   { 2, 2, true },
+        { 2, 8, true },  { 8, 8, true },  { 9, 9, false }, { 2, 9, false },  { 9, 2, false },  { 48, 48, false },
+        { 64, 64, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::to_string (c.ins) + " in, " + std::to_string (c.outs) + " out");
+        Processor p;
+        auto layout = p.getBusesLayout();
+        layout.inputBuses.getReference (0) = c.ins == 0 ? juce::AudioChannelSet::disabled() : juce::AudioChannelSet::discreteChannels (c.ins);
+        layout.outputBuses.getReference (0) = c.outs == 0 ? juce::AudioChannelSet::disabled() : juce::AudioChannelSet::discreteChannels (c.outs);
+        EXPECT_EQ (p.checkBusesLayoutSupported (layout), c.accepted);
+        EXPECT_EQ (p.setBusesLayout (layout), c.accepted);
+    }
+}
+
+// A host may still call with a buffer that has no channels, or fewer than the
+// layout names: the call touches only what it was given.
+TEST (ReliabilityLayouts, ABlockWithFewerChannelsThanTheLayoutTouchesOnlyThose)
+{
+    for (const int channels : { 0, 1 })
+    {
+        for (const int n : { 256, 1000 })
+        {
+            SCOPED_TRACE (std::to_string (channels) + " channels, " + std::to_string (n) + " samples");
+            auto p = makeProcessor (2, 2);
+            p->prepareToPlay (fs, prepared);
+            const auto input = noise (channels, n, 8701);
+            SeparateChannels host (input);
+            auto block = host.view();
+            process (*p, block);
+            if (channels > 0)
+            {
+                ASSERT_LT (firstNonFinite (block, channels, 0, n), 0);
+            }
+        }
+    }
+}
+
 } // namespace SOLMIRA_TEST_UNIT
