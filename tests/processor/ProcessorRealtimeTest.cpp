@@ -1,5 +1,6 @@
 #include "tests/processor/ProcessorTestSupport.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/LockCounter.h"
 #include <algorithm>
 #include <atomic>
 #include <iterator>
@@ -7,9 +8,10 @@
 
 namespace SOLMIRA_TEST_UNIT {
 
-// Counts the allocations made on the thread that runs a block, so the test can
-// show that block processing, including an engine switch prepared at the start
-// of a block and the change notices delivered there, allocates nothing.
+// Counts the allocations (and, in the last test, the locks) made on the thread
+// that runs a block, so the tests can show that block processing, including
+// an engine switch prepared at the start of a block and the change notices
+// delivered there, allocates nothing.
 
 using namespace ProcessorTestSupport;
 
@@ -78,6 +80,68 @@ TEST (ProcessorRealtime, BlocksLongerThanPreparedAllocateNothing)
         }
         EXPECT_EQ (p->getAllocatedBlockSize(), prepared);
     }
+}
+
+// What the audio thread does of ours takes no lock and allocates nothing: the
+// host's automation of every parameter as it arrives there (VST3 hosts
+// deliver it just before the block; the value goes into the parameter, then
+// to the processor's listener), with switch values between off and on and
+// values out of range, the stereo switch announced by the engines, and the
+// blocks after program changes made on another thread (as a host's Program
+// parameter does) and after values that arrived while those resynchronised.
+TEST (ProcessorRealtime, AutomationAndBlocksTakeNoLock)
+{
+    {
+        const juce::CriticalSection section;
+        LockCounter::Scope scope;
+        const juce::ScopedLock lock (section);
+    }
+    ASSERT_EQ (LockCounter::locks.load(), 1); // the counter sees this thread's locks
+
+    auto p = makeProcessor();
+    p->prepareToPlay (48000.0, 512);
+    auto block = noise (2, 512, 70);
+    process (*p, block);
+    juce::MidiBuffer midi;
+    const int before = p->getEngine (0).getStereoAnnouncementCount();
+
+    for (int step = 0; step < 40; ++step)
+    {
+        if (step % 8 == 7)
+            p->setCurrentProgram ((step / 8) % Processor::numPrograms); // not the audio thread's
+
+        LockCounter::locks = 0;
+        AllocationCounter::allocations = 0;
+        {
+            LockCounter::Scope locks;
+            AllocationCounter::Scope allocations;
+            for (int index = 0; index < Processor::numHostParameters; ++index)
+            {
+                const float value = index == Processor::stereoOnIndex ? (step % 2 == 0 ? 0.75f : 0.25f)
+                                  : index == Processor::onBypassIndex ? (step % 5 == 4 ? 0.3f : 2.0f)
+                                  : index == Processor::reverbTypeIndex ? (float) (step % 5) * 0.26f
+                                                                        : 0.03f * (float) step - 0.1f;
+                auto* parameter = p->getParameters()[index];
+                parameter->setValue (value);
+                p->parameterValueChanged (index, value);
+            }
+        }
+        EXPECT_EQ (LockCounter::locks.load(), 0) << "automation, step " << step;
+        EXPECT_EQ (AllocationCounter::allocations.load(), 0) << "automation, step " << step;
+
+        block = noise (2, 512, 71u + (uint32_t) step);
+        const juce::ScopedLock callback (p->getCallbackLock()); // the wrapper's, taken before the block
+        LockCounter::locks = 0;
+        AllocationCounter::allocations = 0;
+        {
+            LockCounter::Scope locks;
+            AllocationCounter::Scope allocations;
+            p->processBlock (block, midi);
+        }
+        EXPECT_EQ (LockCounter::locks.load(), 0) << "block, step " << step;
+        EXPECT_EQ (AllocationCounter::allocations.load(), 0) << "block, step " << step;
+    }
+    EXPECT_GT (p->getEngine (0).getStereoAnnouncementCount(), before + 10); // the announcements were made
 }
 
 } // namespace SOLMIRA_TEST_UNIT
