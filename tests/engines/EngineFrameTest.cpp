@@ -1,6 +1,7 @@
 #include "tests/engines/FrameTestEngine.h"
 #include <gtest/gtest.h>
 #include <limits>
+#include <thread>
 #include <vector>
 
 namespace
@@ -108,6 +109,46 @@ TEST (EngineFrame, StereoAnnouncementsOnlyOnChange)
         e.setParameter (1, s.value);
         EXPECT_EQ (e.getStereoAnnouncementCount(), s.expectedTotal) << s.value;
     }
+}
+
+// The announcement reaches a listener as the broadcaster's own messages do, on
+// the message thread, once per change, also when StereoOn changes on another
+// thread (the audio thread, in the processor): that thread only counts it.
+TEST (EngineFrame, StereoAnnouncementsReachAListenerFromTheMessageThread)
+{
+    struct Listener final : juce::ActionListener
+    {
+        juce::StringArray received;
+        void actionListenerCallback (const juce::String& message) override
+        {
+            EXPECT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
+            received.add (message);
+        }
+    };
+
+    FrameTestEngine e;
+    e.setParameter (1, 1.0f); // nobody listens yet: nothing is kept for later
+    Listener listener;
+    e.addActionListener (&listener);
+
+    std::thread other ([&e]
+    {
+        for (const float value : { 0.0f, 0.0f, 0.5f, 0.25f })
+            e.setParameter (1, value);
+    });
+    other.join();
+
+    for (int i = 0; i < 100 && listener.received.size() < 3; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    ASSERT_EQ (listener.received.size(), 3);
+    for (const auto& message : listener.received)
+        EXPECT_EQ (message, "ModuleViewController arrangeModelInputsOutputs");
+
+    e.removeActionListener (&listener);
+    e.setParameter (1, 1.0f);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (listener.received.size(), 3);
 }
 
 TEST (EngineFrame, ReverbTaperAndDecayLaw)
