@@ -51,7 +51,8 @@ TEST (ProcessorRealtime, BlocksLongerThanPreparedAllocateNothing)
 {
     // Hosts may send more than they announced: the block runs in prepared-size
     // pieces on the buffers made at preparation, through a switch, a crossfade
-    // that runs two engines and the on/off ramps, on every layout.
+    // that runs two engines, the stereo switch and the on/off ramps, on every
+    // layout, without allocating or locking.
     constexpr int prepared = 64;
     constexpr int sizes[] = { 65, 128, 1000, 4096 + 37, 8192 };
     const std::pair<int, int> layouts[] = { { 2, 2 }, { 1, 2 }, { 1, 1 }, { 8, 8 } };
@@ -70,12 +71,18 @@ TEST (ProcessorRealtime, BlocksLongerThanPreparedAllocateNothing)
 
             const int n = sizes[step % (int) std::size (sizes)];
             auto block = noise (channels, n, 60u + (uint32_t) step);
+            juce::MidiBuffer midi;
+            const juce::ScopedLock callback (p->getCallbackLock()); // the wrapper's, taken before the block
             AllocationCounter::allocations = 0;
+            LockCounter::locks = 0;
             {
                 AllocationCounter::Scope scope;
-                process (*p, block);
+                LockCounter::Scope locks;
+                p->processBlock (block, midi);
             }
             EXPECT_EQ (AllocationCounter::allocations.load(), 0)
+                << ins << " in, " << outs << " out, step " << step << ", " << n << " samples";
+            EXPECT_EQ (LockCounter::locks.load(), 0)
                 << ins << " in, " << outs << " out, step " << step << ", " << n << " samples";
         }
         EXPECT_EQ (p->getAllocatedBlockSize(), prepared);
