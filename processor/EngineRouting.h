@@ -32,8 +32,9 @@ public:
 
     Threads. Parameter changes arrive on whichever thread makes them
     (hostParameterChanged, notifyEngineParameterChanged, beginEngineSwitch).
-    While the engines are synchronised they only queue the change, with the
-    value read as it is queued; the audio thread applies the queued changes in
+    Once prepared they only queue the change, with the value read as it is
+    queued, also while another thread resynchronises the engines (the change
+    then waits for it); the audio thread applies the queued changes in
     the order they were made at the start of its next block (processBlock): the
     value into all five engines, the notice to the engine pending at that
     point, the switch where it falls. So an incoming engine is prepared with

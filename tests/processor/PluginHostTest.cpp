@@ -222,6 +222,41 @@ TEST (PluginHost, StateRestoresEveryParameterInASecondInstance)
         EXPECT_NEAR (parameter (*restored, i)->getValue(), values[i], 1e-5f) << parameter (*restored, i)->getName (100);
 }
 
+// Host automation of every parameter the module shows (our seven, the
+// wrapper's bypass and its Program parameter), with values no setting has,
+// arrives on the audio thread before each block: every block stays finite,
+// and a state saved afterwards holds each switch as the sound took it (on
+// from 0.5 up), so a second instance restores what the first one played.
+TEST (PluginHost, AnyValueOfAnyParameterIsProcessedAndRestoredAsPlayed)
+{
+    auto plugin = load (48000.0, 256);
+    auto restored = load (48000.0, 256);
+    ASSERT_TRUE (plugin != nullptr && restored != nullptr);
+    plugin->prepareToPlay (48000.0, 256);
+    std::mt19937 random (23);
+
+    const float values[] = { 0.25f, 0.5f, 0.4999f, 2.0f, -1.0f, 1.0001f, 1e30f, -1e30f, 0.75f };
+    const int count = plugin->getParameters().size();
+    for (int index = 0; index < count; ++index)
+    {
+        for (const float value : values)
+        {
+            parameter (*plugin, index)->setValue (value);
+            ASSERT_TRUE (processNoise (*plugin, 2, 256, random)) << parameter (*plugin, index)->getName (100) << " at " << value;
+        }
+    }
+
+    // The switches last set between off and on: off and on.
+    parameter (*plugin, 0)->setValue (0.5f);
+    parameter (*plugin, 2)->setValue (0.25f);
+    ASSERT_TRUE (processNoise (*plugin, 2, 256, random));
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
+    restored->setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_EQ (parameter (*restored, 0)->getValue(), 1.0f) << "onBypass";
+    EXPECT_EQ (parameter (*restored, 2)->getValue(), 0.0f) << "stereoOn";
+}
+
 TEST (PluginHost, ReportsAnInfiniteTailSoHostsKeepTheReverb)
 {
     // A host stops calling a plug-in once its input is silent and its
