@@ -227,6 +227,9 @@ TEST (PluginHost, StateRestoresEveryParameterInASecondInstance)
 // arrives on the audio thread before each block: every block stays finite,
 // and a state saved afterwards holds each switch as the sound took it (on
 // from 0.5 up), so a second instance restores what the first one played.
+// The Program parameter is the wrapper's own, and JUCE 7.0.5 turns a value
+// far outside 0..1 into a program number with an overflow (which the
+// sanitizers report), so it gets the values inside the range only.
 TEST (PluginHost, AnyValueOfAnyParameterIsProcessedAndRestoredAsPlayed)
 {
     auto plugin = load (48000.0, 256);
@@ -239,8 +242,11 @@ TEST (PluginHost, AnyValueOfAnyParameterIsProcessedAndRestoredAsPlayed)
     const int count = plugin->getParameters().size();
     for (int index = 0; index < count; ++index)
     {
+        const bool wrapperProgram = index == count - 1;
         for (const float value : values)
         {
+            if (wrapperProgram && (value < 0.0f || value > 1.0f))
+                continue;
             parameter (*plugin, index)->setValue (value);
             ASSERT_TRUE (processNoise (*plugin, 2, 256, random)) << parameter (*plugin, index)->getName (100) << " at " << value;
         }

@@ -2,6 +2,18 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <cmath>
 
+// JUCE 7.0.5's host turns a layout of 40 channels or more into a VST3 speaker
+// arrangement by shifting a 64-bit mask past its width; the sanitizer build
+// stops there, in the host's code, so it asks for those layouts only without.
+#if defined(__has_feature)
+ #if __has_feature(address_sanitizer)
+  #define SOLMIRA_HOST_SHIFTS_PAST_THE_MASK_STOPS 1
+ #endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+ #define SOLMIRA_HOST_SHIFTS_PAST_THE_MASK_STOPS 1
+#endif
+
 namespace SOLMIRA_TEST_UNIT {
 
 // Layouts a host may ask of the built VST3 module, through JUCE's VST3
@@ -43,6 +55,10 @@ TEST (PluginLayouts, EveryLayoutIsRefusedOrProcessed)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (std::to_string (c.ins) + " in, " + std::to_string (c.outs) + " out");
+#if SOLMIRA_HOST_SHIFTS_PAST_THE_MASK_STOPS
+        if (std::max (c.ins, c.outs) >= 40)
+            continue;
+#endif
         auto plugin = load();
         ASSERT_NE (plugin, nullptr);
         auto layout = plugin->getBusesLayout();
