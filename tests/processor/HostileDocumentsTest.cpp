@@ -172,10 +172,10 @@ TEST (HostileDocuments, DeepStatesAreRestoredOrRefusedOnASmallStack)
 
 TEST (HostileDocuments, StatesWithTheLongestPathsReadBack)
 {
-    // Every set's path as long as a file system allows, in characters our
-    // writer escapes one by one: what the processor saves, it reads again.
+    // Every set's path nearly as long as a file system allows, in characters
+    // our writer escapes one by one: what the processor saves, it reads again.
     auto source = makeProcessor();
-    const auto path = juce::String::repeatedString (juce::CharPointer_UTF8 ("\xe3\x81\x82"), 1365); // 4095 bytes
+    const auto path = juce::String::repeatedString (juce::CharPointer_UTF8 ("\xe3\x81\x82"), 1364); // 4092 bytes and a number
     for (int i = 0; i < numPrograms; ++i)
         for (int set = 0; set < numSets; ++set)
             source->setProgramPresetPath (i, set, path + juce::String (i * 2 + set));

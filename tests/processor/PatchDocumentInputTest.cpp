@@ -18,6 +18,27 @@ namespace
         juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (xml), block);
         return block;
     }
+
+    /** The framework's tree read as ours: the same elements, attributes,
+        values and text in the same places, with the same names except where
+        ours stand in for names we never read. */
+    bool sameButForUnknownNames (const juce::XmlElement& ours, const juce::XmlElement& framework)
+    {
+        if (ours.isTextElement() || framework.isTextElement())
+            return ours.isTextElement() && framework.isTextElement() && ours.getText() == framework.getText();
+        if (ours.getTagName() != framework.getTagName() && ours.getTagName() != PatchDocumentInput::unknownTag)
+            return false;
+        if (ours.getNumAttributes() != framework.getNumAttributes() || ours.getNumChildElements() != framework.getNumChildElements())
+            return false;
+        for (int i = 0; i < ours.getNumAttributes(); ++i)
+            if (ours.getAttributeValue (i) != framework.getAttributeValue (i)
+                || (ours.getAttributeName (i) != framework.getAttributeName (i) && ours.getAttributeName (i) != PatchDocumentInput::unknownAttribute))
+                return false;
+        for (int i = 0; i < ours.getNumChildElements(); ++i)
+            if (! sameButForUnknownNames (*ours.getChildElement (i), *framework.getChildElement (i)))
+                return false;
+        return true;
+    }
 } // namespace
 
 TEST (PatchDocumentInput, IntegersAreReadAsAtoiReadsThemWithoutOverflow)
@@ -129,7 +150,7 @@ TEST (PatchDocumentInput, StateBlocksAreUnwrappedAsTheFrameworkDoes)
         ASSERT_EQ (ours == nullptr, framework == nullptr) << size;
         if (ours != nullptr)
         {
-            EXPECT_TRUE (ours->isEquivalentTo (framework.get(), false)) << size;
+            EXPECT_TRUE (sameButForUnknownNames (*ours, *framework)) << size; // a cut name is no name of ours
         }
     }
     EXPECT_EQ (PatchDocumentInput::parseStateBlock (nullptr, 100), nullptr);
