@@ -3,6 +3,12 @@
 #include "tests/support/HostileDocuments.h"
 #include <chrono>
 
+#if defined(__SANITIZE_ADDRESS__)
+ #include <sanitizer/allocator_interface.h>
+#elif defined(__GLIBC__)
+ #include <malloc.h>
+#endif
+
 namespace SOLMIRA_TEST_UNIT {
 
 // Host states and preset texts built to make the parser slow or deep: each is
@@ -45,6 +51,32 @@ namespace
         juce::MemoryBlock state;
         source->getStateInformation (state);
         return state;
+    }
+
+    /** Bytes the process has allocated and not freed; 0 where it cannot be told. */
+    size_t allocatedBytes()
+    {
+       #if defined(__SANITIZE_ADDRESS__)
+        return __sanitizer_get_current_allocated_bytes();
+       #elif defined(__GLIBC__)
+        const auto info = mallinfo2();
+        return info.uordblks + info.hblkhd;
+       #else
+        return 0;
+       #endif
+    }
+
+    /** Our state with elements and attributes of names no document had
+        before (index makes them new) after "Properties", where a newer
+        version might put them: 8 elements of 32 attributes, names of 48 bytes. */
+    std::string stateWithNewNames (const std::string& state, int index)
+    {
+        std::string names;
+        for (size_t k = 0; k < 8; ++k)
+            names += HostileDocuments::element (32, 40, k, "v" + std::to_string (index) + "_");
+        auto text = state;
+        text.insert (text.rfind ("</zendraPatch>"), names);
+        return text;
     }
 
     /** A thread with the stack some hosts give their worker threads. */
@@ -168,6 +200,34 @@ TEST (HostileDocuments, DeepStatesAreRestoredOrRefusedOnASmallStack)
     EXPECT_EQ (afterDeep, before) << "refused";
     EXPECT_EQ (afterDeepest, before) << "parsed at the depth limit, but it holds no programs";
     EXPECT_EQ (afterValid, textOf (valid));
+}
+
+TEST (HostileDocuments, RestoresOfNewNamesKeepMemoryFlat)
+{
+    // Every name the framework's parser reads stays in a process-wide pool
+    // until its next clean-up (which, in a pool this size, takes a second):
+    // 1000 restores of 264 new names each would keep about 25 MB.
+    const auto valid = distinctState (5, 3);
+    const auto state = textOf (valid).toStdString();
+    auto p = makeProcessor();
+    constexpr int restores = 1000, warmUp = 50;
+    size_t before = 0;
+    auto slowest = std::chrono::steady_clock::duration::zero();
+
+    for (int index = 0; index < restores; ++index)
+    {
+        if (index == warmUp)
+            before = allocatedBytes();
+        const auto block = HostileDocuments::stateBlock (stateWithNewNames (state, index));
+        slowest = std::max (slowest, timed ([&] { p->setStateInformation (block.getData(), (int) block.getSize()); }));
+    }
+    const auto after = allocatedBytes();
+
+    EXPECT_EQ (stateOf (*p), textOf (valid)) << "the names a newer version might add change nothing we read";
+    EXPECT_LT (slowest, promptly);
+    if (before == 0)
+        GTEST_SKIP() << "no allocation count on this platform";
+    EXPECT_LT (after, before + ((size_t) 1 << 20)) << "grew by " << (after - before) << " bytes";
 }
 
 TEST (HostileDocuments, StatesWithTheLongestPathsReadBack)
