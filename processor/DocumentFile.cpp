@@ -226,6 +226,7 @@ namespace
                                                                               : Status::ok;
         return result;
     }
+
     bool writeFileOnDisk (const juce::File& file, juce::InputStream& content, DocumentFile::Existing existing)
     {
         // The framework's own file writer reports a failed write call but not a
