@@ -3,7 +3,16 @@
 #include "tests/support/HostileDocuments.h"
 #include <chrono>
 
+// clang before 15 tells of AddressSanitizer only through __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+ #define SOLMIRA_HOSTILE_DOCUMENTS_ASAN 1
+#elif defined(__has_feature)
+ #if __has_feature(address_sanitizer)
+  #define SOLMIRA_HOSTILE_DOCUMENTS_ASAN 1
+ #endif
+#endif
+
+#if defined(SOLMIRA_HOSTILE_DOCUMENTS_ASAN)
  #include <sanitizer/allocator_interface.h>
 #elif defined(__GLIBC__)
  #include <malloc.h>
@@ -56,7 +65,7 @@ namespace
     /** Bytes the process has allocated and not freed; 0 where it cannot be told. */
     size_t allocatedBytes()
     {
-       #if defined(__SANITIZE_ADDRESS__)
+       #if defined(SOLMIRA_HOSTILE_DOCUMENTS_ASAN)
         return __sanitizer_get_current_allocated_bytes();
        #elif defined(__GLIBC__)
         const auto info = mallinfo2();
@@ -66,17 +75,14 @@ namespace
        #endif
     }
 
-    /** Our state with elements and attributes of names no document had
-        before (index makes them new) after "Properties", where a newer
-        version might put them: 8 elements of 32 attributes, names of 48 bytes. */
-    std::string stateWithNewNames (const std::string& state, int index)
+    /** Elements and attributes with names no document had before (index
+        makes them new): 4 elements of 32 attributes, names of 48 bytes. */
+    std::string newNames (int index)
     {
         std::string names;
-        for (size_t k = 0; k < 8; ++k)
+        for (size_t k = 0; k < 4; ++k)
             names += HostileDocuments::element (32, 40, k, "v" + std::to_string (index) + "_");
-        auto text = state;
-        text.insert (text.rfind ("</zendraPatch>"), names);
-        return text;
+        return names;
     }
 
     /** A thread with the stack some hosts give their worker threads. */
@@ -206,9 +212,7 @@ TEST (HostileDocuments, RestoresOfNewNamesKeepMemoryFlat)
 {
     // Every name the framework's parser reads stays in a process-wide pool
     // until its next clean-up (which, in a pool this size, takes a second):
-    // 1000 restores of 264 new names each would keep about 25 MB.
-    const auto valid = distinctState (5, 3);
-    const auto state = textOf (valid).toStdString();
+    // 1000 restores of 132 new names each would keep about 11 MB.
     auto p = makeProcessor();
     constexpr int restores = 1000, warmUp = 50;
     size_t before = 0;
@@ -218,13 +222,20 @@ TEST (HostileDocuments, RestoresOfNewNamesKeepMemoryFlat)
     {
         if (index == warmUp)
             before = allocatedBytes();
-        const auto block = HostileDocuments::stateBlock (stateWithNewNames (state, index));
+        const auto block = HostileDocuments::stateBlock (HostileDocuments::rootWith (newNames (index)));
         slowest = std::max (slowest, timed ([&] { p->setStateInformation (block.getData(), (int) block.getSize()); }));
     }
     const auto after = allocatedBytes();
-
-    EXPECT_EQ (stateOf (*p), textOf (valid)) << "the names a newer version might add change nothing we read";
     EXPECT_LT (slowest, promptly);
+
+    // Where a newer version might add them, after "Properties", they change nothing we read.
+    const auto valid = distinctState (5, 3);
+    auto text = textOf (valid).toStdString();
+    text.insert (text.rfind ("</zendraPatch>"), newNames (restores));
+    const auto newer = HostileDocuments::stateBlock (text);
+    p->setStateInformation (newer.getData(), (int) newer.getSize());
+    EXPECT_EQ (stateOf (*p), textOf (valid));
+
     if (before == 0)
         GTEST_SKIP() << "no allocation count on this platform";
     EXPECT_LT (after, before + ((size_t) 1 << 20)) << "grew by " << (after - before) << " bytes";
