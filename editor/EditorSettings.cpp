@@ -12,9 +12,8 @@ namespace
         that a later copy would then keep. */
     bool copyToNewFile (const juce::File& source, const juce::File& target)
     {
-        juce::TemporaryFile temporary (target);
-        return source.copyFileTo (temporary.getFile()) && ! target.exists()
-               && temporary.overwriteTargetFileWithTemporary();
+        juce::FileInputStream in (source);
+        return in.openedOk() && DocumentFile::writeFile (target, in, DocumentFile::Existing::keep);
     }
 
     /** Copies every file of source, with its sub-folders, into target, never
@@ -83,8 +82,10 @@ void EditorSettings::ensurePresetFolder (const PresetLocations& locations)
 
 bool EditorSettings::writeSettingsFile (const PresetLocations& locations, bool v100Copied)
 {
+    // Only the folders: creating the file first would create it wherever a
+    // dangling link at its name points. The write replaces such a link.
     const auto file = locations.settingsFile();
-    (void) file.create(); // the folders, and an empty file when there is none
+    (void) file.getParentDirectory().createDirectory();
 
     juce::XmlElement root (rootTag);
     root.createNewChildElement (presetPropertiesTag)->setAttribute (v100CopiedAttribute, v100Copied ? "true" : "false");

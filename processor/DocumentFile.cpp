@@ -6,6 +6,8 @@
  #include <fcntl.h>
  #include <sys/stat.h>
  #include <unistd.h>
+ #include <memory>
+ #include <string>
  #define SOLMIRA_POSIX_FILES 1
 #else
  #define SOLMIRA_POSIX_FILES 0
@@ -15,6 +17,9 @@ namespace
 {
     using DocumentFile::maxFileBytes;
     using DocumentFile::Status;
+
+    // Longest a read may take: a local file of the cap takes milliseconds.
+    constexpr double maxReadMilliseconds = 2000.0;
 
     struct Bytes
     {
@@ -71,16 +76,17 @@ namespace
         if ((result.status = checkType (info)) != Status::ok)
             return result;
 
-        const int flags = ::fcntl (d.fd, F_GETFL);
-        if (flags == -1 || ::fcntl (d.fd, F_SETFL, flags & ~O_NONBLOCK) == -1)
-            return { Status::unreadable, {} };
-
-        // At most one byte past the cap, whatever size the file stated: it may grow.
+        // Still without blocking: a regular file may have nothing yet and wait
+        // for more (/proc/kmsg), and is then unreadable. A file that keeps
+        // trickling is given a while, not for ever.
         constexpr auto limit = (size_t) maxFileBytes + 1;
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + maxReadMilliseconds;
         result.data.setSize ((size_t) info.st_size + 1);
         size_t total = 0;
         while (total < limit)
         {
+            if (juce::Time::getMillisecondCounterHiRes() > deadline)
+                return { Status::unreadable, {} };
             if (total == result.data.getSize())
                 result.data.setSize (limit);
             const auto got = ::read (d.fd, static_cast<char*> (result.data.getData()) + total, result.data.getSize() - total);
@@ -90,7 +96,7 @@ namespace
             {
                 if (errno == EINTR)
                     continue;
-                return { Status::unreadable, {} };
+                return { Status::unreadable, {} }; // EAGAIN among them
             }
             total += (size_t) got;
         }
@@ -98,6 +104,101 @@ namespace
         result.data.setSize (total);
         result.status = total > (size_t) maxFileBytes ? Status::tooLarge : Status::ok;
         return result;
+    }
+
+    /** Removes the temporary file unless it was handed over. */
+    struct TemporaryName
+    {
+        TemporaryName (int folder, std::string leaf) noexcept : folderFd (folder), name (std::move (leaf)) {}
+        ~TemporaryName()
+        {
+            if (! name.empty())
+                ::unlinkat (folderFd, name.c_str(), 0);
+        }
+        int folderFd;
+        std::string name;
+        JUCE_DECLARE_NON_COPYABLE (TemporaryName)
+    };
+
+    bool writeAll (int fd, juce::InputStream& content)
+    {
+        char buffer[16384];
+        for (;;)
+        {
+            const int got = content.read (buffer, (int) sizeof (buffer));
+            if (got < 0)
+                return false;
+            if (got == 0)
+                return content.isExhausted();
+            for (int done = 0; done < got;)
+            {
+                const auto written = ::write (fd, buffer + done, (size_t) (got - done));
+                if (written < 0 && errno == EINTR)
+                    continue;
+                if (written <= 0)
+                    return false; // the disk is full, or the file at its size limit
+                done += (int) written;
+            }
+        }
+    }
+
+    // Creates the temporary file beside the target, never through a link
+    // (O_EXCL refuses any name that stands, dangling links too), fills it
+    // and puts it on disk; then the rename, and the folder on disk.
+    bool writeFileOnDisk (const juce::File& file, juce::InputStream& content, DocumentFile::Existing existing)
+    {
+        const Descriptor folder (::open (file.getParentDirectory().getFullPathName().toRawUTF8(),
+                                         O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (folder.fd < 0)
+            return false;
+
+        const std::string leaf = file.getFileName().toRawUTF8();
+        std::unique_ptr<TemporaryName> temporary;
+        int fd = -1;
+        for (int attempt = 0; attempt < 16 && fd < 0; ++attempt)
+        {
+            // Hidden, and short enough beside a target of the longest name.
+            auto name = ".solmira-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()).toStdString() + ".tmp";
+            fd = ::openat (folder.fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+            if (fd >= 0)
+                temporary = std::make_unique<TemporaryName> (folder.fd, std::move (name));
+            else if (errno != EEXIST)
+                return false;
+        }
+        if (fd < 0)
+            return false;
+
+        {
+            const Descriptor out (fd);
+            if (! writeAll (out.fd, content) || ::fsync (out.fd) != 0)
+                return false;
+        }
+
+        const char* from = temporary->name.c_str();
+        if (existing == DocumentFile::Existing::keep)
+        {
+            // A link is made only where no name stands, a dangling link's included.
+            if (::linkat (folder.fd, from, folder.fd, leaf.c_str(), 0) != 0)
+            {
+                struct stat info {};
+                if (errno == EEXIST || ::fstatat (folder.fd, leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+                    return false;
+                // A file system without hard links: the name was free a moment ago.
+                if (::renameat (folder.fd, from, folder.fd, leaf.c_str()) != 0)
+                    return false;
+                temporary->name.clear();
+            }
+        }
+        else if (::renameat (folder.fd, from, folder.fd, leaf.c_str()) != 0)
+        {
+            return false; // a folder in the way, or the disk refused
+        }
+        else
+        {
+            temporary->name.clear(); // renamed: a link in the way is replaced, never followed
+        }
+
+        return ::fsync (folder.fd) == 0;
     }
 #else
     // Elsewhere the framework's calls: a regular file by its stated size,
@@ -125,6 +226,30 @@ namespace
                                                                               : Status::ok;
         return result;
     }
+
+    bool writeFileOnDisk (const juce::File& file, juce::InputStream& content, DocumentFile::Existing existing)
+    {
+        // The framework's own file writer reports a failed write call but not a
+        // short one (a full disk, a file size limit), so the size that arrived is
+        // checked before the temporary file replaces the target.
+        juce::TemporaryFile temporary (file);
+        juce::int64 expected = 0;
+        {
+            juce::FileOutputStream out (temporary.getFile());
+            if (! out.openedOk())
+                return false;
+            expected = out.writeFromInputStream (content, -1);
+            if (! content.isExhausted())
+                return false;
+            out.flush(); // to disk, not only to the system
+            if (out.getStatus().failed())
+                return false;
+        }
+
+        if (existing == DocumentFile::Existing::keep && (file.exists() || file.isSymbolicLink()))
+            return false;
+        return temporary.getFile().getSize() == expected && temporary.overwriteTargetFileWithTemporary();
+    }
 #endif
 } // namespace
 
@@ -148,25 +273,17 @@ std::unique_ptr<juce::XmlElement> DocumentFile::read (const juce::File& file)
     return load (file).document;
 }
 
+bool DocumentFile::writeFile (const juce::File& file, juce::InputStream& content, Existing existing)
+{
+    if (file == juce::File())
+        return false;
+    return writeFileOnDisk (file, content, existing);
+}
+
 bool DocumentFile::write (const juce::XmlElement& document, const juce::File& file)
 {
     juce::MemoryOutputStream text;
     document.writeTo (text, juce::XmlElement::TextFormat());
-
-    // The framework's own file writer reports a failed write call but not a
-    // short one (a full disk, a file size limit), so the size that arrived is
-    // checked before the temporary file replaces the target.
-    juce::TemporaryFile temporary (file);
-    {
-        juce::FileOutputStream out (temporary.getFile());
-        if (! out.openedOk() || ! out.write (text.getData(), text.getDataSize()))
-            return false;
-
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    return temporary.getFile().getSize() == (juce::int64) text.getDataSize()
-           && temporary.overwriteTargetFileWithTemporary();
+    juce::MemoryInputStream content (text.getData(), text.getDataSize(), false);
+    return writeFile (file, content, Existing::replace);
 }

@@ -30,17 +30,32 @@ namespace DocumentFile
 
     /** Reads a regular file of at most maxFileBytes and parses it. Never
         blocks on a FIFO, device or socket (the type is checked before the
-        file is opened, without blocking, and again on what was opened), and
+        file is opened, without blocking, and again on what was opened), nor
+        on a regular file that has nothing to give yet (it is unreadable: the
+        reads stay non-blocking), gives up after two seconds of reading, and
         reads at most maxFileBytes + 1 bytes whatever size the file states. */
     Read load (const juce::File& file);
 
     /** The document of load, or null for any refusal. */
     std::unique_ptr<juce::XmlElement> read (const juce::File& file);
 
+    /** What writeFile does where a file (or a link) of that name stands. */
+    enum class Existing
+    {
+        replace, // the name is given to the new file; a link is replaced, never followed
+        keep     // nothing is written, and the result is false
+    };
+
+    /** Writes everything content holds as the file: into a new temporary file
+        beside it (never opened through a link), which is put on disk and only
+        then renamed to the file's name, after which the folder is put on disk
+        too. So a crash or power loss at any moment leaves the old file or the
+        new one whole, never a part. False when anything failed, with what
+        stood there left as it was. The parent folder must exist. */
+    bool writeFile (const juce::File& file, juce::InputStream& content, Existing existing);
+
     /** Writes the document in the framework's default text format (XML
-        declaration, lines wrapped at 60 columns, "\r\n") into a temporary file
-        beside the target and replaces the target only when every byte is on
-        disk; false otherwise, with an existing file left as it was. The parent
-        folder must exist. */
+        declaration, lines wrapped at 60 columns, "\r\n") with writeFile,
+        replacing what stands there. */
     bool write (const juce::XmlElement& document, const juce::File& file);
 } // namespace DocumentFile

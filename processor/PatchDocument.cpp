@@ -12,6 +12,9 @@ namespace
 {
     using namespace PatchDocumentFormat;
 
+    // The reader's caps are sized from the paths of the largest form.
+    static_assert (PatchDocumentInput::maxStoredPaths == SolmiraHX2719AudioProcessor::numPrograms * Program::numSets);
+
     // Root, product name, and the three attributes every form's "Properties" starts with.
     juce::XmlElement& addSkeleton (juce::XmlElement& document, const juce::String& productName)
     {

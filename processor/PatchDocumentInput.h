@@ -12,18 +12,37 @@
     also assume valid UTF-8, and a processing instruction inside an element
     followed by text makes it loop for ever. Its time also grows with the
     square of some inputs: an attribute value is rebuilt whole for every
-    reference in it, and every new attribute or tag name is inserted into one
-    sorted pool of names. So text is handed to it only when it is valid UTF-8
-    within a size cap, carries no document type definition, no processing
-    instruction but one that opens the text and no reference but the five
-    named ones and characters, and is a well-formed tree of bounded depth,
-    markup, name length, attribute count and attribute length. Everything after the root
-    element's end is left to the encoding and markup checks, as the parser
-    never reads it. Our own documents always pass: a host state holds about
-    420 '<', 413 attributes and five levels. */
+    reference in it. And every tag and attribute name it reads stays in the
+    framework's process-wide pool of names, which only grows between its
+    clean-ups (a restore that pays for one waits about a second). So text is
+    handed to it only when it is valid UTF-8 within a size cap, carries no
+    document type definition, no processing instruction but one that opens
+    the text and no reference but the five named ones and characters, and is
+    a well-formed tree of bounded depth, markup, name length, attribute count
+    and attribute length; and every name the product does not read is first
+    replaced by a name of its own (unknownTag, unknownAttribute), so that no
+    document can add a name to the pool. Elements and attributes are read by
+    their position, so a document of a newer version with more of them reads
+    as before. Everything after the root element's end is left to the
+    encoding and markup checks, as the parser never reads it.
+
+    Everything our writers write passes: a host state holds about 420 '<',
+    413 attributes and five levels, and its only outside text is its 24
+    stored preset paths, which the processor keeps to maxStoredPathBytes. The
+    caps below are sized from those paths written as our writer escapes them. */
 namespace PatchDocumentInput
 {
-    /** Most bytes of text a document may have: presets and states hold a few KB. */
+    /** Longest stored preset path the processor holds, in bytes of UTF-8:
+        the longest path a file system takes (Linux's PATH_MAX), so a longer
+        one names no file anywhere. */
+    constexpr size_t maxStoredPathBytes = 4096;
+
+    /** Preset paths in the largest document we write: the host state's
+        twelve programs, each with sets A and B. */
+    constexpr int maxStoredPaths = 24;
+
+    /** Most bytes of text a document may have: presets and states hold a few
+        KB, a host state with every path at its longest about 620 KB. */
     constexpr size_t maxDocumentBytes = (size_t) 1 << 20;
 
     /** Most '<' a document may contain (comments and character data included). */
@@ -32,34 +51,43 @@ namespace PatchDocumentInput
     /** Deepest nesting of elements; the parser recurses once per level. */
     constexpr int maxNestingDepth = 16;
 
-    /** Longest tag or attribute name: each new one is looked up in, and
-        added to, the framework's sorted pool of names. */
+    /** Longest tag or attribute name. */
     constexpr size_t maxNameBytes = 64;
 
     /** Most attributes on one element, and in the whole document. */
     constexpr int maxAttributesPerElement = 32;
     constexpr int maxAttributes = 1024;
 
-    /** Longest attribute value as written: a stored preset path of the
-        longest a file system allows (4096 bytes), every byte escaped. */
+    /** Longest attribute value as written: our writer writes a byte of a
+        path as at most six ("&quot;"). */
     constexpr size_t maxAttributeValueBytes = 32768;
+    static_assert (maxStoredPathBytes * 6 <= maxAttributeValueBytes);
 
     /** Most references ("&amp;", "&#233;") in all attribute values together:
-        our writer escapes every character beyond ASCII, so the 24 preset
-        paths of a host state, each of 4096 bytes of three-byte characters,
-        need 32760. */
-    constexpr int maxAttributeReferences = 32768;
+        our writer escapes at most every byte of every path. */
+    constexpr int maxAttributeReferences = maxStoredPaths * (int) maxStoredPathBytes;
 
-    /** Most of each attribute value's references times its length, summed:
-        the parser copies the value read so far once per reference. Those 24
-        paths take 24 * 1365 * 10920 bytes (about 358 million). */
-    constexpr size_t maxAttributeReferenceCost = (size_t) 3 << 27;
+    /** Most of each attribute value's references times its length once read
+        (references replaced by what they stand for), summed: the parser
+        copies the value read so far once per reference. The paths take at
+        most 24 * 4096 * 4096 (about 400 million); the parser copies a
+        quarter of that or less. */
+    constexpr size_t maxAttributeReferenceCost = (size_t) maxStoredPaths * maxStoredPathBytes * maxStoredPathBytes;
+
+    /** The names that stand in for every tag and attribute name that the
+        product never reads. */
+    constexpr const char* unknownTag = "unknown";
+    constexpr const char* unknownAttribute = "unknown";
 
     /** True when numBytes of UTF-8 may be parsed (see above). The text ends at
         its first zero byte, as a string made from it would. */
     bool isSafeToParse (const char* utf8, size_t numBytes) noexcept;
 
-    /** Parses text as an XML document; null when it is not one or is not safe to parse. */
+    /** Parses text as an XML document; null when it is not one or is not safe
+        to parse. Tags that differ from a name the product reads only in case
+        (the framework compares tags so) come out as that name; tags and
+        attributes the product never reads come out as unknownTag and
+        unknownAttribute. */
     std::unique_ptr<juce::XmlElement> parseText (const juce::String& text);
 
     /** The same for raw bytes of UTF-8, such as a preset file's contents. */

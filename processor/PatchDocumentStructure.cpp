@@ -21,13 +21,47 @@ namespace
         return c == ' ' || c == '\t' || c == '\n' || c == '\r';
     }
 
-    // The parser's name characters (letters, digits, "_-:."); every byte of a
-    // multi-byte character is let through, the parser decides on those.
+    // The parser's name characters among ASCII (letters, digits, "_-:."). Our
+    // names are ASCII; beyond it the parser asks the host's locale, and in the
+    // plain one refuses the document.
     bool isNameByte (char c) noexcept
     {
-        const auto u = (unsigned char) c;
-        return u >= 0x80 || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')
-               || u == '_' || u == '-' || u == ':' || u == '.';
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+               || c == '_' || c == '-' || c == ':' || c == '.';
+    }
+
+    size_t utf8Length (juce::uint32 code) noexcept
+    {
+        return code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+    }
+
+    /** A character reference's text after "&#": its length up to and
+        including ';' (0 when it names no character) and the character. */
+    struct CharacterReference
+    {
+        size_t length = 0;
+        juce::uint32 code = 0;
+    };
+
+    CharacterReference readCharacterReference (const char* s, size_t available) noexcept
+    {
+        const bool hex = available > 0 && (s[0] == 'x' || s[0] == 'X');
+        const size_t first = hex ? 1 : 0;
+        const size_t maxDigits = hex ? 8 : 12; // the parser's own limits
+        juce::uint32 code = 0;
+        size_t i = first;
+
+        for (; i < available && s[i] != ';'; ++i)
+        {
+            const char c = s[i];
+            if (i - first >= maxDigits || (hex ? ! isHexDigit (c) : (c < '0' || c > '9')))
+                return {};
+
+            code = juce::jmin<juce::uint32> (code * (hex ? 16u : 10u) + (juce::uint32) hexValue (c), 0x110000u);
+        }
+
+        const bool valid = i < available && i > first && code != 0 && code < 0x110000u && (code < 0xd800u || code > 0xdfffu);
+        return valid ? CharacterReference { i + 1, code } : CharacterReference {};
     }
 
     bool equalsIgnoringCase (const char* s, size_t available, const char* lowerCase) noexcept
@@ -45,9 +79,12 @@ namespace
     class Scanner
     {
     public:
-        Scanner (const char* textToScan, size_t length) noexcept : s (textToScan), n (length) {}
+        Scanner (const char* textToScan, size_t length, std::vector<PatchDocumentStructure::Name>* namesFound) noexcept
+            : s (textToScan), n (length), names (namesFound)
+        {
+        }
 
-        bool scan() noexcept
+        bool scan()
         {
             skipSpace();
             if (startsWith ("<?") && ! skipPast (2, "?>"))
@@ -71,7 +108,8 @@ namespace
                     return false; // the root never closes
                 if (s[i] == '&')
                 {
-                    if (! reference (false))
+                    size_t unused = 0;
+                    if (! reference (false, unused))
                         return false;
                 }
                 else if (s[i] != '<')
@@ -145,10 +183,22 @@ namespace
             return i > start && i - start <= maxNameBytes;
         }
 
+        // A start tag's or an attribute's name, which the parser keeps.
+        bool keptName (bool tag)
+        {
+            const size_t start = i;
+            if (! name())
+                return false;
+            if (names != nullptr)
+                names->push_back ({ start, i - start, tag });
+            return true;
+        }
+
         // At '&': the five named references (the parser takes them in any
         // case) and character references; anything else the parser would
-        // read as an unknown entity, or as markup.
-        bool reference (bool inAttribute) noexcept
+        // read as an unknown entity, or as markup. In an attribute value, the
+        // bytes it stands for are added to decodedBytes.
+        bool reference (bool inAttribute, size_t& decodedBytes) noexcept
         {
             size_t length = 0;
             const char* after = s + i + 1;
@@ -156,14 +206,16 @@ namespace
 
             if (available > 0 && after[0] == '#')
             {
-                const size_t number = PatchDocumentStructure::characterReferenceLength (after + 1, available - 1);
-                length = number > 0 ? number + 2 : 0;
+                const auto number = readCharacterReference (after + 1, available - 1);
+                length = number.length > 0 ? number.length + 2 : 0;
+                decodedBytes += utf8Length (number.code);
             }
             else
             {
                 for (const char* named : { "amp;", "lt;", "gt;", "quot;", "apos;" })
                     if (equalsIgnoringCase (after, available, named))
                         length = std::strlen (named) + 1;
+                decodedBytes += 1;
             }
 
             if (length == 0 || (inAttribute && ++attributeReferences > maxAttributeReferences))
@@ -174,10 +226,10 @@ namespace
 
         // At '<' of an element's start tag: its name and attributes, then one
         // level deeper unless the tag closes itself.
-        bool openTag() noexcept
+        bool openTag()
         {
             ++i;
-            if (! name())
+            if (! keptName (true))
                 return false;
 
             for (int count = 0;; ++count)
@@ -207,9 +259,9 @@ namespace
             }
         }
 
-        bool attribute() noexcept
+        bool attribute()
         {
-            if (! name())
+            if (! keptName (false))
                 return false;
             skipSpace();
             if (! startsWith ("="))
@@ -227,6 +279,7 @@ namespace
             const char quote = s[i++];
             const size_t start = i;
             const int referencesBefore = attributeReferences;
+            size_t decodedBytes = 0; // the value's length once its references are read
             if (i >= n)
             {
                 endedInMarkup = true; // cut right after the opening quote: the parser reads an empty value and stops
@@ -238,24 +291,26 @@ namespace
                     return false;
                 if (s[i] == '&')
                 {
-                    if (! reference (true))
+                    if (! reference (true, decodedBytes))
                         return false;
                 }
                 else
                 {
                     ++i;
+                    ++decodedBytes;
                 }
             }
 
             if (i >= n || i - start > maxAttributeValueBytes)
                 return false;
-            referenceCost += (size_t) (attributeReferences - referencesBefore) * (i - start);
+            referenceCost += (size_t) (attributeReferences - referencesBefore) * decodedBytes;
             ++i;
             return referenceCost <= maxAttributeReferenceCost;
         }
 
         const char* s;
         size_t n;
+        std::vector<PatchDocumentStructure::Name>* names;
         size_t i = 0;
         int depth = 0;
         int attributes = 0;
@@ -267,26 +322,10 @@ namespace
 
 size_t PatchDocumentStructure::characterReferenceLength (const char* s, size_t available) noexcept
 {
-    const bool hex = available > 0 && (s[0] == 'x' || s[0] == 'X');
-    const size_t first = hex ? 1 : 0;
-    const size_t maxDigits = hex ? 8 : 12; // the parser's own limits
-    juce::uint32 code = 0;
-    size_t i = first;
-
-    for (; i < available && s[i] != ';'; ++i)
-    {
-        const char c = s[i];
-        if (i - first >= maxDigits || (hex ? ! isHexDigit (c) : (c < '0' || c > '9')))
-            return 0;
-
-        code = juce::jmin<juce::uint32> (code * (hex ? 16u : 10u) + (juce::uint32) hexValue (c), 0x110000u);
-    }
-
-    const bool valid = i < available && i > first && code != 0 && code < 0x110000u && (code < 0xd800u || code > 0xdfffu);
-    return valid ? i + 1 : 0;
+    return readCharacterReference (s, available).length;
 }
 
-bool PatchDocumentStructure::isBoundedTree (const char* text, size_t n) noexcept
+bool PatchDocumentStructure::isBoundedTree (const char* text, size_t n, std::vector<Name>* names)
 {
-    return text != nullptr && Scanner (text, n).scan();
+    return text != nullptr && Scanner (text, n, names).scan();
 }

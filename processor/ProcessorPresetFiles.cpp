@@ -1,5 +1,6 @@
 #include "processor/SolmiraHX2719AudioProcessor.h"
 #include "processor/DocumentFile.h"
+#include "processor/PatchDocumentInput.h"
 #include "processor/PatchLoadResult.h"
 
 namespace
@@ -114,6 +115,22 @@ juce::File SolmiraHX2719AudioProcessor::resolvePresetPath (const juce::File& pre
     for (int i = inside; i < path.segments.size(); ++i)
         result << juce::File::getSeparatorString() << path.segments[i];
     return juce::File (result);
+}
+
+juce::String SolmiraHX2719AudioProcessor::storablePresetPath (const juce::String& path)
+{
+    if (path.getNumBytesAsUTF8() > PatchDocumentInput::maxStoredPathBytes)
+        return {};
+
+    // A file name from a system that allows lone surrogates would be written
+    // as a reference that no reader takes.
+    for (auto p = path.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = (juce::uint32) p.getAndAdvance();
+        if (c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff))
+            return {};
+    }
+    return path;
 }
 
 int SolmiraHX2719AudioProcessor::loadPresetFile (const juce::File& file, PushOrigin origin)

@@ -152,12 +152,23 @@ public:
     Program& getProgram (int index) noexcept { return programBank.getProgram (index); }
     const Program& getProgram (int index) const noexcept { return programBank.getProgram (index); }
     // The preset paths, always under the resynchronisation lock: a restore on
-    // the host's thread rewrites them while the editor reads them.
-    void setCurrentPresetPath (const juce::String& path) { programBank.setCurrentPresetPath (path); }
+    // the host's thread rewrites them while the editor reads them. A path is
+    // stored as storablePresetPath gives it.
+    void setCurrentPresetPath (const juce::String& path) { programBank.setCurrentPresetPath (storablePresetPath (path)); }
     juce::String getCurrentPresetPath() const { return programBank.getCurrentPresetPath(); }
     juce::String getPresetPath (int channel) const { return programBank.getPresetPath (channel); }
     juce::String getProgramPresetPath (int program, int set) const { return programBank.getProgramPresetPath (program, set); }
-    void setProgramPresetPath (int program, int set, const juce::String& path) { programBank.setProgramPresetPath (program, set, path); }
+    void setProgramPresetPath (int program, int set, const juce::String& path)
+    {
+        programBank.setProgramPresetPath (program, set, storablePresetPath (path));
+    }
+
+    /** The path as the programs keep it: unchanged, or empty (which names no
+        preset) when it is longer than PatchDocumentInput::maxStoredPathBytes
+        or holds a character that is no Unicode scalar value. Such a path
+        names no file a system could open, and the reader would refuse the
+        host state it was written into, so the program never holds one. */
+    static juce::String storablePresetPath (const juce::String& path);
     float getStoredProgramValue (int index) const { return programBank.getStoredProgramValue (index); }
 
     /** The editor's A/B switch. Makes set (0 A, 1 B; others are kept to A or

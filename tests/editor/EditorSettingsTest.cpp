@@ -306,6 +306,21 @@ TEST (EditorSettings, WritingTheSettingsFile)
         EXPECT_EQ (readBack, value);
     }
 
+    {
+        // A dangling link as the settings file: replaced by the file, and
+        // nothing is created where it pointed.
+        TemporaryRoots roots;
+        const auto file = roots.locations.settingsFile();
+        const auto target = roots.base.getChildFile ("elsewhere/target.setting");
+        ASSERT_TRUE (target.getParentDirectory().createDirectory());
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (target.createSymbolicLink (file, true));
+        EXPECT_TRUE (EditorSettings::writeSettingsFile (roots.locations, true));
+        EXPECT_FALSE (target.exists());
+        EXPECT_FALSE (file.isSymbolicLink());
+        EXPECT_EQ (bytesOf (file), settingsText ("true"));
+    }
+
     // A file where the settings folder should be: reported, nothing written.
     TemporaryRoots roots;
     const auto settingsFolder = roots.locations.settingsFile().getParentDirectory();

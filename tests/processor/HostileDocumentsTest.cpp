@@ -3,6 +3,21 @@
 #include "tests/support/HostileDocuments.h"
 #include <chrono>
 
+// clang before 15 tells of AddressSanitizer only through __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+ #define SOLMIRA_HOSTILE_DOCUMENTS_ASAN 1
+#elif defined(__has_feature)
+ #if __has_feature(address_sanitizer)
+  #define SOLMIRA_HOSTILE_DOCUMENTS_ASAN 1
+ #endif
+#endif
+
+#if defined(SOLMIRA_HOSTILE_DOCUMENTS_ASAN)
+ #include <sanitizer/allocator_interface.h>
+#elif defined(__GLIBC__)
+ #include <malloc.h>
+#endif
+
 namespace SOLMIRA_TEST_UNIT {
 
 // Host states and preset texts built to make the parser slow or deep: each is
@@ -45,6 +60,29 @@ namespace
         juce::MemoryBlock state;
         source->getStateInformation (state);
         return state;
+    }
+
+    /** Bytes the process has allocated and not freed; 0 where it cannot be told. */
+    size_t allocatedBytes()
+    {
+       #if defined(SOLMIRA_HOSTILE_DOCUMENTS_ASAN)
+        return __sanitizer_get_current_allocated_bytes();
+       #elif defined(__GLIBC__)
+        const auto info = mallinfo2();
+        return info.uordblks + info.hblkhd;
+       #else
+        return 0;
+       #endif
+    }
+
+    /** Elements and attributes with names no document had before (index
+        makes them new): 4 elements of 32 attributes, names of 48 bytes. */
+    std::string newNames (int index)
+    {
+        std::string names;
+        for (size_t k = 0; k < 4; ++k)
+            names += HostileDocuments::element (32, 40, k, "v" + std::to_string (index) + "_");
+        return names;
     }
 
     /** A thread with the stack some hosts give their worker threads. */
@@ -170,12 +208,45 @@ TEST (HostileDocuments, DeepStatesAreRestoredOrRefusedOnASmallStack)
     EXPECT_EQ (afterValid, textOf (valid));
 }
 
+TEST (HostileDocuments, RestoresOfNewNamesKeepMemoryFlat)
+{
+    // Every name the framework's parser reads stays in a process-wide pool
+    // until its next clean-up (which, in a pool this size, takes a second):
+    // 1000 restores of 132 new names each would keep about 11 MB.
+    auto p = makeProcessor();
+    constexpr int restores = 1000, warmUp = 50;
+    size_t before = 0;
+    auto slowest = std::chrono::steady_clock::duration::zero();
+
+    for (int index = 0; index < restores; ++index)
+    {
+        if (index == warmUp)
+            before = allocatedBytes();
+        const auto block = HostileDocuments::stateBlock (HostileDocuments::rootWith (newNames (index)));
+        slowest = std::max (slowest, timed ([&] { p->setStateInformation (block.getData(), (int) block.getSize()); }));
+    }
+    const auto after = allocatedBytes();
+    EXPECT_LT (slowest, promptly);
+
+    // Where a newer version might add them, after "Properties", they change nothing we read.
+    const auto valid = distinctState (5, 3);
+    auto text = textOf (valid).toStdString();
+    text.insert (text.rfind ("</zendraPatch>"), newNames (restores));
+    const auto newer = HostileDocuments::stateBlock (text);
+    p->setStateInformation (newer.getData(), (int) newer.getSize());
+    EXPECT_EQ (stateOf (*p), textOf (valid));
+
+    if (before == 0)
+        GTEST_SKIP() << "no allocation count on this platform";
+    EXPECT_LT (after, before + ((size_t) 1 << 20)) << "grew by " << (after - before) << " bytes";
+}
+
 TEST (HostileDocuments, StatesWithTheLongestPathsReadBack)
 {
-    // Every set's path as long as a file system allows, in characters our
-    // writer escapes one by one: what the processor saves, it reads again.
+    // Every set's path nearly as long as a file system allows, in characters
+    // our writer escapes one by one: what the processor saves, it reads again.
     auto source = makeProcessor();
-    const auto path = juce::String::repeatedString (juce::CharPointer_UTF8 ("\xe3\x81\x82"), 1365); // 4095 bytes
+    const auto path = juce::String::repeatedString (juce::CharPointer_UTF8 ("\xe3\x81\x82"), 1364); // 4092 bytes and a number
     for (int i = 0; i < numPrograms; ++i)
         for (int set = 0; set < numSets; ++set)
             source->setProgramPresetPath (i, set, path + juce::String (i * 2 + set));

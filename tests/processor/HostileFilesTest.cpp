@@ -122,6 +122,84 @@ TEST (HostileFiles, TheReaderRefusesWhatIsNoSmallRegularFileAndSaysWhy)
         ::close (socketFd);
 }
 
+TEST (HostileFiles, ARegularFileThatWouldBlockIsRefusedPromptly)
+{
+    // The kernel's message log is a regular file whose read waits for the
+    // next message once it has given those it holds. Readable by root only.
+    const juce::File log ("/proc/kmsg");
+    const int fd = ::open (log.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+        GTEST_SKIP() << "/proc/kmsg cannot be opened here";
+    ::close (fd);
+
+    Folder folder;
+    ASSERT_TRUE (log.createSymbolicLink (folder.file ("Log.zspr"), true));
+    for (const auto& file : { log, folder.file ("Log.zspr") })
+    {
+        SCOPED_TRACE (file.getFullPathName().toStdString());
+        const auto start = std::chrono::steady_clock::now();
+        const auto read = DocumentFile::load (file);
+        EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (5)) << "two seconds of reading at most";
+        EXPECT_EQ (read.document, nullptr);
+        EXPECT_NE (read.status, Status::ok);
+    }
+}
+
+TEST (HostileFiles, WritesNeverFollowALinkAndLeaveNoTemporaryFile)
+{
+    Folder folder;
+    auto p = makeProcessor();
+    const auto elsewhere = folder.file ("elsewhere");
+    ASSERT_TRUE (elsewhere.createDirectory());
+    ASSERT_TRUE (folder.file ("Presets").createDirectory());
+    ASSERT_TRUE (elsewhere.getChildFile ("Kept.zspr").replaceWithText ("someone else's"));
+    ASSERT_TRUE (elsewhere.getChildFile ("Gone.zspr").createSymbolicLink (folder.file ("Presets/Dangling.zspr"), true));
+    ASSERT_TRUE (elsewhere.getChildFile ("Kept.zspr").createSymbolicLink (folder.file ("Presets/Linked.zspr"), true));
+    ASSERT_TRUE (folder.file ("Presets/Folder.zspr").createDirectory());
+
+    const struct
+    {
+        const char* name;
+        bool saved;
+    } cases[] = {
+        { "New.zspr", true },
+        { "Dangling.zspr", true }, // the link is replaced: nothing is created where it pointed
+        { "Linked.zspr", true },   // the link is replaced: the file it pointed at stays as it was
+        { "Folder.zspr", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = folder.file ("Presets").getChildFile (c.name);
+        EXPECT_EQ (p->savePresetFile (file), c.saved);
+        EXPECT_EQ (file.existsAsFile() && ! file.isSymbolicLink(), c.saved);
+        if (c.saved)
+        {
+            EXPECT_EQ (DocumentFile::load (file).status, Status::ok);
+        }
+    }
+
+    EXPECT_FALSE (elsewhere.getChildFile ("Gone.zspr").exists());
+    EXPECT_EQ (elsewhere.getChildFile ("Kept.zspr").loadFileAsString(), "someone else's");
+    juce::StringArray names;
+    for (const auto& entry : folder.file ("Presets").findChildFiles (juce::File::findFilesAndDirectories, false)) // hidden ones too
+        names.add (entry.getFileName());
+    names.sort (false);
+    EXPECT_EQ (names.joinIntoString (","), "Dangling.zspr,Folder.zspr,Linked.zspr,New.zspr") << "no temporary file is left";
+
+    // Where nothing may be replaced (the factory copy), a dangling link keeps
+    // its name and nothing is created where it points.
+    ASSERT_TRUE (elsewhere.getChildFile ("Nothing.zspr").createSymbolicLink (folder.file ("Presets/Keep.zspr"), true));
+    juce::MemoryInputStream content ("x", 1, false);
+    EXPECT_FALSE (DocumentFile::writeFile (folder.file ("Presets/Keep.zspr"), content, DocumentFile::Existing::keep));
+    EXPECT_TRUE (folder.file ("Presets/Keep.zspr").isSymbolicLink());
+    EXPECT_FALSE (elsewhere.getChildFile ("Nothing.zspr").exists());
+    juce::MemoryInputStream again ("y", 1, false);
+    EXPECT_TRUE (DocumentFile::writeFile (folder.file ("Presets/Free.zspr"), again, DocumentFile::Existing::keep));
+    EXPECT_EQ (folder.file ("Presets/Free.zspr").loadFileAsString(), "y");
+}
+
 TEST (HostileFiles, PresetsThatCannotBeReadChangeNothing)
 {
     Folder folder;

@@ -18,6 +18,27 @@ namespace
         juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (xml), block);
         return block;
     }
+
+    /** The framework's tree read as ours: the same elements, attributes,
+        values and text in the same places, with the same names except where
+        ours stand in for names we never read. */
+    bool sameButForUnknownNames (const juce::XmlElement& ours, const juce::XmlElement& framework)
+    {
+        if (ours.isTextElement() || framework.isTextElement())
+            return ours.isTextElement() && framework.isTextElement() && ours.getText() == framework.getText();
+        if (ours.getTagName() != framework.getTagName() && ours.getTagName() != PatchDocumentInput::unknownTag)
+            return false;
+        if (ours.getNumAttributes() != framework.getNumAttributes() || ours.getNumChildElements() != framework.getNumChildElements())
+            return false;
+        for (int i = 0; i < ours.getNumAttributes(); ++i)
+            if (ours.getAttributeValue (i) != framework.getAttributeValue (i)
+                || (ours.getAttributeName (i) != framework.getAttributeName (i) && ours.getAttributeName (i) != PatchDocumentInput::unknownAttribute))
+                return false;
+        for (int i = 0; i < ours.getNumChildElements(); ++i)
+            if (! sameButForUnknownNames (*ours.getChildElement (i), *framework.getChildElement (i)))
+                return false;
+        return true;
+    }
 } // namespace
 
 TEST (PatchDocumentInput, IntegersAreReadAsAtoiReadsThemWithoutOverflow)
@@ -129,7 +150,7 @@ TEST (PatchDocumentInput, StateBlocksAreUnwrappedAsTheFrameworkDoes)
         ASSERT_EQ (ours == nullptr, framework == nullptr) << size;
         if (ours != nullptr)
         {
-            EXPECT_TRUE (ours->isEquivalentTo (framework.get(), false)) << size;
+            EXPECT_TRUE (sameButForUnknownNames (*ours, *framework)) << size; // a cut name is no name of ours
         }
     }
     EXPECT_EQ (PatchDocumentInput::parseStateBlock (nullptr, 100), nullptr);
@@ -143,6 +164,49 @@ TEST (PatchDocumentInput, StateBlocksAreUnwrappedAsTheFrameworkDoes)
     auto cut = stateBlockOf (accented);
     const int textEnd = 8 + 4; // "<a>" and the first byte of the character
     EXPECT_EQ (PatchDocumentInput::parseStateBlock (cut.getData(), textEnd), nullptr);
+}
+
+TEST (PatchDocumentInput, NamesWeNeverReadReachTheParserAsStandIns)
+{
+    // Every name the framework's parser reads stays in its process-wide pool;
+    // only ours may reach it. Tags are compared ignoring case, attribute names exactly.
+    const struct
+    {
+        const char* xml;
+        const char* tag;       // the root's tag as parsed
+        const char* attribute; // its first attribute's name as parsed
+    } cases[] = {
+        { "<zendraPatch version=\"1.0\"/>", "zendraPatch", "version" },
+        { "<ZENDRAPATCH Version=\"1.0\"/>", "zendraPatch", PatchDocumentInput::unknownAttribute },
+        { "<presetproperties v100Copied=\"yes\"/>", "PresetProperties", "v100Copied" },
+        { "<neverSeen_1 neverSeen_2=\"x\"/>", PatchDocumentInput::unknownTag, PatchDocumentInput::unknownAttribute },
+        { "<a:b.c-d e:f=\"x\"/>", PatchDocumentInput::unknownTag, PatchDocumentInput::unknownAttribute },
+        { "<unknown unknown=\"x\"/>", PatchDocumentInput::unknownTag, PatchDocumentInput::unknownAttribute },
+    };
+    for (const auto& c : cases)
+    {
+        const auto document = PatchDocumentInput::parseText (c.xml);
+        ASSERT_NE (document, nullptr) << c.xml;
+        EXPECT_EQ (document->getTagName(), c.tag) << c.xml;
+        EXPECT_EQ (document->getAttributeName (0), c.attribute) << c.xml;
+    }
+
+    // Names are ASCII: beyond it the framework asks the host's locale.
+    EXPECT_EQ (PatchDocumentInput::parseText (juce::CharPointer_UTF8 ("<Gr\xc3\xb6\xc3\x9f" "e/>")), nullptr);
+    EXPECT_EQ (PatchDocumentInput::parseText (juce::CharPointer_UTF8 ("<a \xc3\xa9=\"1\"/>")), nullptr);
+
+    // A document of a newer version, with elements and attributes we do not
+    // know among ours, keeps every element, attribute, value and text in its place.
+    const juce::String newer ("<zendraPatch version=\"2.0\" colour=\"blue\"><DeviceName>Solmira HX2719</DeviceName>"
+                              "<Extra a=\"1\"><Deeper>t</Deeper></Extra><Properties deviceProductID=\"x\" deviceVersion=\"2\" "
+                              "presetVersion=\"1.1\" added=\"y\"><Value property=\"reverb\" type=\"number\" unit=\"%\">0.25</Value>"
+                              "<Curve points=\"3\"/></Properties></zendraPatch>");
+    const auto ours = PatchDocumentInput::parseText (newer);
+    const auto framework = juce::parseXML (newer);
+    ASSERT_NE (ours, nullptr);
+    EXPECT_TRUE (sameButForUnknownNames (*ours, *framework));
+    EXPECT_EQ (ours->getChildElement (1)->getTagName(), juce::String (PatchDocumentInput::unknownTag));
+    EXPECT_EQ (ours->getChildElement (2)->getAttributeValue (3), "y");
 }
 
 TEST (PatchDocumentInput, BytesAndTextParseTheSameDocuments)

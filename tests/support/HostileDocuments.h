@@ -120,8 +120,11 @@ namespace HostileDocuments
         const auto allAttributes = attributesAtLimit();
 
         // Values of the longest length ending in references, as many as the
-        // cost allows in 24 of them: every reference copies nearly the whole value.
-        const size_t costlyReferences = maxAttributeReferenceCost / 24 / maxAttributeValueBytes;
+        // cost allows in 24 of them: every reference copies nearly the whole
+        // value (its length once read: each "&amp;" is one byte of it).
+        size_t costlyReferences = 0;
+        while (24 * (costlyReferences + 1) * (maxAttributeValueBytes - 4 * (costlyReferences + 1)) <= maxAttributeReferenceCost)
+            ++costlyReferences;
         auto costly = [] (size_t references) {
             const auto tail = repeated ("&amp;", references);
             return std::string (maxAttributeValueBytes - tail.size(), 'p') + tail;
