@@ -51,7 +51,7 @@ protected:
     void installInit() { savePreset ("Init.zspr"); }
 };
 
-TEST_F (EditorRefresh, AutomationOfAnyParameterReachesEveryWidgetAndMarksThePreset)
+TEST_F (EditorRefresh, AutomationOfAnyParameterReachesEveryWidgetAndMarksThePresetWhileItDiffers)
 {
     installInit();
     openEditor();
@@ -76,11 +76,11 @@ TEST_F (EditorRefresh, AutomationOfAnyParameterReachesEveryWidgetAndMarksThePres
         expectShowsParameters();
         EXPECT_EQ (presetName(), "Init*");
 
-        // Back at the stored value, the mark stays: only setting the menu to a file clears it.
+        // Back at the stored value, the mark goes: it shows exactly while the values differ.
         setParameter (c.index, before);
         editor->timerCallback();
         expectShowsParameters();
-        EXPECT_EQ (presetName(), "Init*");
+        EXPECT_EQ (presetName(), "Init");
     }
 
     // A tick without a flag changes nothing, even a widget moved behind its back.
