@@ -2,31 +2,88 @@
 #include "processor/PresetAccess.h"
 #include <algorithm>
 #if JUCE_LINUX || JUCE_BSD
+ #include <dirent.h>
  #include <sys/stat.h>
 #endif
 
 namespace
 {
-    void sortByName (juce::Array<juce::File>& files)
+    void sortByName (std::vector<ZendraOptionMenuTree::NamedFile>& files)
     {
-        // Natural order, ignoring case.
-        std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
-                   { return a.getFileName().compareNatural (b.getFileName()) < 0; });
+        // Natural order, ignoring case; each name is taken from its path once.
+        std::sort (files.begin(), files.end(), [] (const auto& a, const auto& b) { return a.name.compareNatural (b.name) < 0; });
     }
 
-    /** The wildcard's patterns matched as the framework's directory scan
-        matches a single pattern on every platform: ignoring case. */
-    bool matchesWildcard (const juce::String& fileName, const juce::String& wildcard)
+    /** The wildcard's patterns ("*.a;*.b"). */
+    juce::StringArray patternsOf (const juce::String& wildcard)
     {
         juce::StringArray patterns;
         patterns.addTokens (wildcard, ";,", "\"'");
         patterns.trim();
         patterns.removeEmptyStrings();
+        return patterns;
+    }
 
+    /** Matched as the framework's directory scan matches a single pattern on every platform: ignoring case. */
+    bool matchesAny (const juce::String& fileName, const juce::StringArray& patterns)
+    {
         for (const auto& pattern : patterns)
             if (fileName.matchesWildcard (pattern, true))
                 return true;
         return false;
+    }
+
+    /** One entry of a folder as the scan sees it. */
+    enum class EntryKind
+    {
+        folder,
+        linkToFolder,
+        other
+    };
+
+    /** Reads a folder's entries one by one until visit returns false; links
+        are told apart from what they point to. */
+    template <typename Visit>
+    void forEachEntry (const juce::File& folder, Visit&& visit)
+    {
+       #if JUCE_LINUX || JUCE_BSD
+        // The entry's type comes with its name, so most entries cost no further call.
+        auto* dir = opendir (folder.getFullPathName().toRawUTF8());
+        if (dir == nullptr)
+            return;
+        const auto prefix = folder.getFullPathName() + juce::File::getSeparatorString();
+        while (auto* entry = readdir (dir))
+        {
+            const char* n = entry->d_name;
+            if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
+                continue;
+
+            const auto name = juce::String::fromUTF8 (n);
+            const auto path = prefix + name;
+            auto type = entry->d_type;
+            struct stat info;
+            if (type == DT_UNKNOWN && lstat (path.toRawUTF8(), &info) == 0)
+                type = S_ISDIR (info.st_mode) ? DT_DIR : S_ISLNK (info.st_mode) ? DT_LNK : DT_REG;
+
+            auto kind = type == DT_DIR ? EntryKind::folder : EntryKind::other;
+            if (type == DT_LNK && stat (path.toRawUTF8(), &info) == 0 && S_ISDIR (info.st_mode))
+                kind = EntryKind::linkToFolder;
+
+            if (! visit (name, juce::File (path), kind))
+                break;
+        }
+        closedir (dir);
+       #else
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+        {
+            const auto file = entry.getFile();
+            const auto kind = ! entry.isDirectory()     ? EntryKind::other
+                              : file.isSymbolicLink()    ? EntryKind::linkToFolder
+                                                          : EntryKind::folder;
+            if (! visit (file.getFileName(), file, kind))
+                break;
+        }
+       #endif
     }
 } // namespace
 
@@ -102,8 +159,10 @@ bool ZendraOptionMenuTree::refreshMenuTree()
     stamps.clear();
     itemPaths.clear();
     itemNames.clear();
+    itemIds.clear();
     nextItemId = 1;
     entriesLeft = maxScannedEntries;
+    patterns = patternsOf (wildcard);
 
     // A folder whose stamp is this recent may change again within the file
     // system's time resolution (a jiffy here, two seconds on FAT) without its
@@ -149,40 +208,34 @@ int ZendraOptionMenuTree::findItem (const juce::String& fullPath) const
 {
     if (fullPath.isEmpty())
         return 0;
-    const int index = itemPaths.indexOf (fullPath);
-    return index + 1;
+    const auto found = itemIds.find (fullPath);
+    return found != itemIds.end() ? found->second : 0;
 }
 
 void ZendraOptionMenuTree::scanFolder (const juce::File& folder, bool withSubfolders,
-                                       juce::Array<juce::File>& subfolders, juce::Array<juce::File>& files)
+                                       std::vector<NamedFile>& subfolders, std::vector<NamedFile>& files)
 {
     // A folder the budget no longer reaches is not read, and so not watched.
     if (entriesLeft <= 0)
         return;
     stamps.emplace_back (folder, readStamp (folder));
 
-    // One pass that stops at the budget, so a folder of any size costs at most that many entries.
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+    // One pass that stops at the budget, so a folder of any size costs at
+    // at most that many entries. Links to folders count but are not followed.
+    forEachEntry (folder, [&] (const juce::String& name, const juce::File& file, EntryKind kind)
     {
         if (entriesLeft <= 0)
-            break;
+            return false;
         --entriesLeft;
 
-        const auto file = entry.getFile();
-        const auto name = file.getFileName();
         if (name.containsChar ('\\'))
-            continue;
-
-        if (entry.isDirectory())
-        {
-            if (withSubfolders && ! file.isSymbolicLink())
-                subfolders.add (file);
-        }
-        else if (matchesWildcard (name, wildcard))
-        {
-            files.add (file);
-        }
-    }
+            return true;
+        if (kind == EntryKind::folder && withSubfolders)
+            subfolders.push_back ({ name, file });
+        else if (kind == EntryKind::other && matchesAny (name, patterns))
+            files.push_back ({ name, file });
+        return true;
+    });
 
     sortByName (subfolders);
     sortByName (files);
@@ -192,20 +245,24 @@ int ZendraOptionMenuTree::buildMenuTree (const juce::File& folder, int depth)
 {
     // Folders are kept in post-order: each after its sub-folders. The popup
     // menus are made from them only when the popup opens.
-    juce::Array<juce::File> subfolders, files;
+    std::vector<NamedFile> subfolders, files;
     scanFolder (folder, searchSubfolders && depth < maxFolderDepth, subfolders, files);
 
     Folder entry;
-    entry.name = folder.getFileName();
+    entry.subfolders.reserve (subfolders.size());
     for (const auto& subfolder : subfolders)
-        entry.subfolders.push_back (buildMenuTree (subfolder, depth + 1));
+    {
+        entry.subfolders.push_back (buildMenuTree (subfolder.file, depth + 1));
+        folders.back().name = subfolder.name;
+    }
 
     entry.firstItem = nextItemId;
     for (const auto& file : files)
     {
-        ++nextItemId;
-        itemPaths.add (file.getFullPathName());
-        itemNames.add (file.getFileNameWithoutExtension());
+        itemIds[file.file.getFullPathName()] = nextItemId++;
+        itemPaths.add (file.file.getFullPathName());
+        const int dot = file.name.lastIndexOfChar ('.');
+        itemNames.add (dot > 0 ? file.name.substring (0, dot) : file.name);
     }
     entry.endItem = nextItemId;
 

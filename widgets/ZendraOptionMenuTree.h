@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 /** A label naming the current file of a folder tree; a press pops up a menu
@@ -112,6 +113,13 @@ public:
     juce::String storedPathOf (const juce::File& file) const;
     static juce::String storedPathOf (const juce::File& file, const juce::File& rootFolder);
 
+    /** A folder entry and its name, taken from its path once. */
+    struct NamedFile
+    {
+        juce::String name;
+        juce::File file;
+    };
+
 protected:
     /** currentFile := path in its stored form and, when the kept tree holds it,
         its item becomes current; a path the tree does not hold rebuilds it
@@ -148,8 +156,8 @@ private:
     static Stamp readStamp (const juce::File& folder);
 
     int buildMenuTree (const juce::File& folder, int depth);
-    void scanFolder (const juce::File& folder, bool withSubfolders, juce::Array<juce::File>& subfolders,
-                     juce::Array<juce::File>& files);
+    void scanFolder (const juce::File& folder, bool withSubfolders, std::vector<NamedFile>& subfolders,
+                     std::vector<NamedFile>& files);
     juce::PopupMenu makePopup (int folderIndex, int tickedId) const;
     /** The id of the item at this full path in the kept tree; 0 when it holds none. */
     int findItem (const juce::String& fullPath) const;
@@ -163,6 +171,8 @@ private:
     int nextItemId = 1;
     juce::StringArray itemPaths;
     juce::StringArray itemNames;
+    std::unordered_map<juce::String, int> itemIds; // full path: id
+    juce::StringArray patterns;                   // the wildcard's, for the build under way
     juce::String rootFolder;
     juce::String lastNotifiedFile;
     int currentIndex = 0;
