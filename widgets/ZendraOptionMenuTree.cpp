@@ -187,7 +187,12 @@ bool ZendraOptionMenuTree::refreshMenuTree()
 
 bool ZendraOptionMenuTree::folderMayHaveChanged() const
 {
-    if (! built || ! stampsSettled)
+    return ! stampsSettled || stampsDiffer();
+}
+
+bool ZendraOptionMenuTree::stampsDiffer() const
+{
+    if (! built)
         return true;
 
     for (const auto& [folder, stamp] : stamps)
@@ -369,9 +374,15 @@ bool ZendraOptionMenuTree::storeCurrentFile (const juce::String& path)
     currentFile = juce::File::isAbsolutePath (path) ? path : path.replaceCharacter ('/', '\\');
     const auto fullPath = resolve (currentFile).getFullPathName();
 
+    // A path the tree does not hold reads the folder only on a stamp that
+    // changed: the refresh sets the same missing path on several ticks, and
+    // the arrows and the popup look again in any case.
     int id = built ? findItem (fullPath) : 0;
-    if (id == 0 && updateMenuTree())
+    if (id == 0 && stampsDiffer())
+    {
+        refreshMenuTree();
         id = findItem (fullPath);
+    }
     if (id > 0)
         currentIndex = id;
     return id > 0;

@@ -123,7 +123,7 @@ public:
 protected:
     /** currentFile := path in its stored form and, when the kept tree holds it,
         its item becomes current; a path the tree does not hold rebuilds it
-        if a folder changed. True when found. */
+        if a folder's stamp changed. True when found. */
     bool storeCurrentFile (const juce::String& path);
 
     /** Makes item id current without telling anyone; false when there is no such item. */
@@ -155,6 +155,8 @@ private:
     };
     static Stamp readStamp (const juce::File& folder);
 
+    /** Never built, or a folder's stamp is not what the last build read. */
+    bool stampsDiffer() const;
     int buildMenuTree (const juce::File& folder, int depth);
     void scanFolder (const juce::File& folder, bool withSubfolders, std::vector<NamedFile>& subfolders,
                      std::vector<NamedFile>& files);

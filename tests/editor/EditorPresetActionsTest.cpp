@@ -132,6 +132,16 @@ TEST_F (EditorPresetActions, TheArrowsReadTheFolderOnlyWhenItChanged)
         editor->timerCallback();
     EXPECT_EQ (menu.getBuildCount(), reads);
     EXPECT_EQ (menu.getText(), "Tight");
+
+    // One to a preset path that names no file, just after the folder changed: one read at most.
+    save ("Later.zspr", 0.4f);
+    processor.setCurrentPresetPath ("Gone.zspr");
+    const int readsBefore = menu.getBuildCount();
+    processor.setCurrentProgram (0);
+    for (int tick = 0; tick < 4; ++tick)
+        editor->timerCallback();
+    EXPECT_LE (menu.getBuildCount() - readsBefore, 1);
+    EXPECT_EQ (menu.getText(), "Gone*");
 }
 
 TEST_F (EditorPresetActions, SavePresetOverAnExistingFileAsksWithItsPathInsideThePresetFolder)
