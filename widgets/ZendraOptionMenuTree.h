@@ -27,9 +27,10 @@
 
     The tree is kept between builds and read again only when a folder it read
     may have changed (each folder's change stamp, see folderMayHaveChanged):
-    when the popup opens, when a step is taken, and when a current file is set
-    that the kept tree does not hold. Setting a file it holds reads nothing,
-    so a program change or a preset step costs at most one build. */
+    when the popup opens, when a step is taken, and (only on a stamp that
+    changed) when a current file is set that the kept tree does not hold.
+    Setting a file it holds reads nothing, so a program change or a preset
+    step costs at most one build. */
 class ZendraOptionMenuTree : public juce::Label
 {
 public:
