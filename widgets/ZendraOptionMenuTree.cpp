@@ -375,10 +375,11 @@ bool ZendraOptionMenuTree::storeCurrentFile (const juce::String& path)
     const auto fullPath = resolve (currentFile).getFullPathName();
 
     // A path the tree does not hold reads the folder only on a stamp that
-    // changed: the refresh sets the same missing path on several ticks, and
-    // the arrows and the popup look again in any case.
+    // changed, or on a recent stamp when the file is there (just saved): the
+    // refresh sets the same missing path on several ticks, and the arrows
+    // and the popup look again in any case.
     int id = built ? findItem (fullPath) : 0;
-    if (id == 0 && stampsDiffer())
+    if (id == 0 && (stampsDiffer() || (! stampsSettled && resolve (currentFile).existsAsFile())))
     {
         refreshMenuTree();
         id = findItem (fullPath);
