@@ -146,6 +146,17 @@ TEST (ZendraOptionMenuTree, SetCurrentFileFindsEitherSeparatorAndTicksOneItem)
     }
     EXPECT_EQ (menu->getCurrentFile(), tree.file ("Warm/Big.zspr").getFullPathName()) << "a full path is kept as given";
 
+    // Another file made current from the kept tree: the popup ticks it alone.
+    menu->setCurrentFile ("A.zspr");
+    menu->showPopupMenu();
+    juce::StringArray ticked;
+    for (const auto& e : entries (popup.lastMenu))
+        if (e.ticked)
+            ticked.add (e.text);
+    EXPECT_EQ (ticked, juce::StringArray ({ "A.zspr" }));
+    EXPECT_FALSE (entries (*entries (popup.lastMenu)[2].subMenu)[1].ticked) << "Warm/Big.zspr";
+    menu->setCurrentFile ("Warm\\Big.zspr");
+
     // Another letter case is another file: not found, the index stays, the name comes from the path.
     menu->setCurrentFile ("warm/big.ZSPR");
     EXPECT_EQ (menu->getCurrentFile(), "warm\\big.ZSPR");
