@@ -88,6 +88,21 @@ void SolmiraHX2719AudioProcessorEditor::handleOptionMenuAction (int itemId)
     }
 }
 
+void SolmiraHX2719AudioProcessorEditor::openWithDesktop (const juce::String& target)
+{
+    // Never waits: a desktop opener may take seconds, or run as long as the
+    // application it starts.
+    const auto failure = opener.open (target);
+    if (failure.isNotEmpty())
+        reportOpenFailure (target, failure);
+}
+
+void SolmiraHX2719AudioProcessorEditor::reportOpenFailure (const juce::String& target, const juce::String& reason)
+{
+    alert_->setMessage ("\"" + target + "\"\ncould not be opened: " + reason);
+    alert_->showDialog (oneButton, errorIcon);
+}
+
 void SolmiraHX2719AudioProcessorEditor::savePreset()
 {
     const auto folder = locations.userPresetFolder();
@@ -117,7 +132,9 @@ void SolmiraHX2719AudioProcessorEditor::loadNextPreset()
 void SolmiraHX2719AudioProcessorEditor::loadAdjacentPreset (bool next)
 {
     // The menu steps only once the preset has loaded, so a file that cannot
-    // be loaded leaves it where it was.
+    // be loaded leaves it where it was. The step is taken in the tree as it
+    // is on disk, read again only if a folder changed.
+    presetMenu_->updateMenuTree();
     const int id = presetMenu_->adjacentItem (next);
     if (id == 0)
         return;
@@ -135,13 +152,13 @@ void SolmiraHX2719AudioProcessorEditor::loadSelectedPreset()
 
 bool SolmiraHX2719AudioProcessorEditor::loadPresetPath (const juce::String& path)
 {
-    const int result = presetMenu_->loadPreset (&processor, path);
+    juce::String refusal;
+    const int result = presetMenu_->loadPreset (&processor, path, refusal);
 
-    // Every other result applied no value: the current preset stays, and the user is told.
+    // Every other result applied no value: the current preset stays, and the user is told why.
     if (result != PatchLoadResult::loaded && result != PatchLoadResult::newerVersion)
     {
-        alert_->setMessage ("\"" + path + "\"\ncould not be loaded.\nIt is not a " + ProductInfo::name
-                            + " preset, or it could not be read.");
+        alert_->setMessage ("\"" + path + "\"\ncould not be loaded.\n" + refusal);
         alert_->showDialog (oneButton, errorIcon);
         return false;
     }

@@ -11,6 +11,10 @@ namespace
 
 void SolmiraHX2719AudioProcessorEditor::timerCallback()
 {
+    // An opener that has ended with an error means nothing opened.
+    for (const auto& failure : opener.collectEnded())
+        reportOpenFailure (failure.target, failure.reason);
+
     // The program and A/B flags are looked at only in a tick that sees a
     // parameter change; until then they stay raised.
     if (processor.parametersChanged.exchange (false))
@@ -28,13 +32,16 @@ void SolmiraHX2719AudioProcessorEditor::timerCallback()
         }
         else
         {
-            // A knob, a switch or the host moved a value away from the preset.
-            presetMenu_->markModified();
+            // A knob, a switch or the host moved a value: the mark shows
+            // whether the values now differ from the preset, so a host that
+            // repeats values it was just given, in whatever order, marks nothing.
+            presetMenu_->checkPresetModified (&processor);
         }
     }
 
     // After the opening and after each program change the menu is set again on
-    // three ticks, so it also shows a preset path or file that arrives just after.
+    // three ticks, so it also shows a preset path or file that arrives just
+    // after. A path the menu's kept tree holds reads no folder.
     if (resyncActive && resyncCount < resyncTicks)
     {
         resyncPresetMenu();

@@ -22,13 +22,7 @@ SolmiraHX2719AudioProcessorEditor::SolmiraHX2719AudioProcessorEditor (SolmiraHX2
       processor (p),
       locations (l)
 {
-    openExternally = [] (const juce::String& target)
-    {
-        if (juce::URL::isProbablyAWebsiteURL (target))
-            juce::URL (target).launchInDefaultBrowser();
-        else
-            juce::File (target).startAsProcess();
-    };
+    openExternally = [this] (const juce::String& target) { openWithDesktop (target); };
 
     // The widgets draw with the default look-and-feel; none gets one of its own.
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/EditGesture.h"
+#include "editor/ExternalOpener.h"
 #include "editor/PresetLocations.h"
 #include "processor/SolmiraHX2719AudioProcessor.h"
 #include "widgets/LookAndFeel_ZendraJ5.h"
@@ -64,8 +65,13 @@ public:
     };
 
     /** Opens a file with the system shell or an address in the browser. Tests
-        replace it so that nothing is launched. */
+        replace it so that nothing is launched. By default openWithDesktop. */
     std::function<void (const juce::String& fileOrAddress)> openExternally;
+
+    /** Hands the file, folder or address to the desktop's opener without
+        waiting for it; when nothing can open it, now or when the opener
+        ends with an error (seen by the refresh tick), the alert says so. */
+    void openWithDesktop (const juce::String& fileOrAddress);
 
     static const char* const websiteAddress;
     static const char* const downloadAddress;
@@ -83,6 +89,7 @@ private:
     void resyncPresetMenu();
     void refreshWidgetsFromParameters();
     void refreshABSwitch();
+    void reportOpenFailure (const juce::String& target, const juce::String& reason);
     juce::Image copyImageFor (bool setBActive) const;
 
     /** The type selector's step: its positions are the reverb types. */
@@ -96,6 +103,7 @@ private:
     juce::Image backgroundImage;
     bool resyncActive = false;
     int resyncCount = 0;
+    ExternalOpener opener;
 
     // The user's edits of each parameter a widget writes; declared before the
     // widgets, whose callbacks use them, so they outlive them.

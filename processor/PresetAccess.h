@@ -27,15 +27,26 @@ public:
     static juce::File userFolderIn (const juce::File& documentsFolder);
 
     /** Loads the file into the live set as the user's own edit (the widgets
-        load only what the user picked); a PatchLoadResult code. */
-    virtual int loadPreset (const juce::File& file) = 0;
+        load only what the user picked); a PatchLoadResult code. When nothing
+        was loaded (notLoaded, otherProduct), refusal says why in a sentence
+        for the user: the file is missing, not a regular file, too large,
+        unreadable, no document, no preset, or another product's. */
+    virtual int loadPreset (const juce::File& file, juce::String& refusal) = 0;
+
+    /** The same, when the reason is not wanted. */
+    int loadPreset (const juce::File& file)
+    {
+        juce::String refusal;
+        return loadPreset (file, refusal);
+    }
 
     /** Writes the live set to the file; false, with an existing file
         unchanged, when it could not be written. */
     virtual bool savePreset (const juce::File& file) = 0;
 
     /** True when the file's values differ from the live set; false for a
-        missing or unreadable file. */
+        file that a load refuses (missing, unreadable, no preset of this
+        product). */
     virtual bool differsFromPreset (const juce::File& file) const = 0;
 
     /** Makes the preset at this stored path the current one. */

@@ -1,4 +1,35 @@
 #include "processor/SolmiraHX2719AudioProcessor.h"
+#include "processor/DocumentFile.h"
+#include "processor/PatchLoadResult.h"
+#include "processor/ProductInfo.h"
+
+namespace
+{
+    /** Why a preset file was not loaded, as the alert tells the user. */
+    juce::String refusalOf (DocumentFile::Status status, int result)
+    {
+        switch (status)
+        {
+            case DocumentFile::Status::missing:
+                return "The file is missing.";
+            case DocumentFile::Status::notRegularFile:
+                return "It is not a regular file.";
+            case DocumentFile::Status::tooLarge:
+                return "It is too large: a preset holds at most " + juce::String (DocumentFile::maxFileBytes >> 20)
+                       + " MiB.";
+            case DocumentFile::Status::unreadable:
+                return "It could not be read.";
+            case DocumentFile::Status::notADocument:
+                return "It is not a document that " + juce::String (ProductInfo::name) + " can read.";
+            case DocumentFile::Status::ok:
+            default:
+                break;
+        }
+        if (result == PatchLoadResult::otherProduct)
+            return "It is a preset of another product.";
+        return "It is not a " + juce::String (ProductInfo::name) + " preset.";
+    }
+} // namespace
 
 juce::File PresetAccess::resolve (const juce::File& presetFolder, const juce::String& storedPath)
 {
@@ -10,10 +41,15 @@ juce::File PresetAccess::userFolderIn (const juce::File& documentsFolder)
     return SolmiraHX2719AudioProcessor::getUserPresetFolderIn (documentsFolder);
 }
 
-int SolmiraHX2719AudioProcessor::loadPreset (const juce::File& file)
+int SolmiraHX2719AudioProcessor::loadPreset (const juce::File& file, juce::String& refusal)
 {
     // A preset the user picks is the user's edit of each value it changes.
-    return loadPresetFile (file, PushOrigin::editor);
+    const auto read = DocumentFile::load (file);
+    const int result = restoreStateXml (read.document.get(), true, PushOrigin::editor);
+
+    const bool applied = result == PatchLoadResult::loaded || result == PatchLoadResult::newerVersion;
+    refusal = applied ? juce::String() : refusalOf (read.status, result);
+    return result;
 }
 
 bool SolmiraHX2719AudioProcessor::savePreset (const juce::File& file)

@@ -1,7 +1,9 @@
 #include "processor/SolmiraHX2719AudioProcessor.h"
 #include "processor/DocumentFile.h"
+#include "processor/PatchDocumentFormat.h"
 #include "processor/PatchDocumentInput.h"
 #include "processor/PatchLoadResult.h"
+#include "processor/ProductInfo.h"
 
 namespace
 {
@@ -74,6 +76,19 @@ namespace
 
         result.valid = true;
         return result;
+    }
+
+    /** A preset document of this product: what a preset load accepts (its
+        first "Properties" element names the product). */
+    bool isOwnPreset (const juce::XmlElement* document)
+    {
+        using namespace PatchDocumentFormat;
+        if (document == nullptr || ! document->getTagName().equalsIgnoreCase (rootTag))
+            return false;
+        for (auto* child : document->getChildIterator())
+            if (child->getTagName().equalsIgnoreCase (propertiesTag))
+                return child->getAttributeValue (0) == ProductInfo::productIdentifier;
+        return false;
     }
 
     bool sameName (const juce::String& a, const juce::String& b)
@@ -149,6 +164,7 @@ bool SolmiraHX2719AudioProcessor::savePresetFile (const juce::File& file) const
 
 bool SolmiraHX2719AudioProcessor::isPresetFileModified (const juce::File& file) const
 {
+    // A file that a load refuses never reads as modified: there is nothing to compare with.
     const auto read = DocumentFile::load (file);
-    return isPresetModified (read.document.get());
+    return isOwnPreset (read.document.get()) && isPresetModified (read.document.get());
 }

@@ -227,13 +227,15 @@ public:
     bool savePresetFile (const juce::File& file) const;
 
     /** True when the file's values differ from the current set by 1e-5 or
-        more; false for a missing or unreadable file. */
+        more; false for a file that a load refuses (missing, unreadable, no
+        preset, another product's), which never reads as modified. */
     bool isPresetFileModified (const juce::File& file) const;
 
     //==============================================================================
     // PresetAccess, as the editor's widgets see presets: each delegates to
     // the preset-file operation above (ProcessorPresetAccess.cpp).
-    int loadPreset (const juce::File& file) override;
+    using PresetAccess::loadPreset;
+    int loadPreset (const juce::File& file, juce::String& refusal) override;
     bool savePreset (const juce::File& file) override;
     bool differsFromPreset (const juce::File& file) const override;
     void setCurrentPreset (const juce::String& storedPath) override;

@@ -1,29 +1,89 @@
 #include "widgets/ZendraOptionMenuTree.h"
 #include "processor/PresetAccess.h"
 #include <algorithm>
+#if JUCE_LINUX || JUCE_BSD
+ #include <dirent.h>
+ #include <sys/stat.h>
+#endif
 
 namespace
 {
-    void sortByName (juce::Array<juce::File>& files)
+    void sortByName (std::vector<ZendraOptionMenuTree::NamedFile>& files)
     {
-        // Natural order, ignoring case.
-        std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
-                   { return a.getFileName().compareNatural (b.getFileName()) < 0; });
+        // Natural order, ignoring case; each name is taken from its path once.
+        std::sort (files.begin(), files.end(), [] (const auto& a, const auto& b) { return a.name.compareNatural (b.name) < 0; });
     }
 
-    /** The wildcard's patterns matched as the framework's directory scan
-        matches a single pattern on every platform: ignoring case. */
-    bool matchesWildcard (const juce::String& fileName, const juce::String& wildcard)
+    /** The wildcard's patterns ("*.a;*.b"). */
+    juce::StringArray patternsOf (const juce::String& wildcard)
     {
         juce::StringArray patterns;
         patterns.addTokens (wildcard, ";,", "\"'");
         patterns.trim();
         patterns.removeEmptyStrings();
+        return patterns;
+    }
 
+    /** Matched as the framework's directory scan matches a single pattern on every platform: ignoring case. */
+    bool matchesAny (const juce::String& fileName, const juce::StringArray& patterns)
+    {
         for (const auto& pattern : patterns)
             if (fileName.matchesWildcard (pattern, true))
                 return true;
         return false;
+    }
+
+    /** One entry of a folder as the scan sees it. */
+    enum class EntryKind
+    {
+        folder,
+        linkToFolder,
+        other
+    };
+
+    /** Reads a folder's entries one by one until visit returns false; links
+        are told apart from what they point to. */
+    template <typename Visit>
+    void forEachEntry (const juce::File& folder, Visit&& visit)
+    {
+       #if JUCE_LINUX || JUCE_BSD
+        // The entry's type comes with its name, so most entries cost no further call.
+        auto* dir = opendir (folder.getFullPathName().toRawUTF8());
+        if (dir == nullptr)
+            return;
+        const auto prefix = folder.getFullPathName() + juce::File::getSeparatorString();
+        while (auto* entry = readdir (dir))
+        {
+            const char* n = entry->d_name;
+            if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
+                continue;
+
+            const auto name = juce::String::fromUTF8 (n);
+            const auto path = prefix + name;
+            auto type = entry->d_type;
+            struct stat info;
+            if (type == DT_UNKNOWN && lstat (path.toRawUTF8(), &info) == 0)
+                type = S_ISDIR (info.st_mode) ? DT_DIR : S_ISLNK (info.st_mode) ? DT_LNK : DT_REG;
+
+            auto kind = type == DT_DIR ? EntryKind::folder : EntryKind::other;
+            if (type == DT_LNK && stat (path.toRawUTF8(), &info) == 0 && S_ISDIR (info.st_mode))
+                kind = EntryKind::linkToFolder;
+
+            if (! visit (name, juce::File (path), kind))
+                break;
+        }
+        closedir (dir);
+       #else
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+        {
+            const auto file = entry.getFile();
+            const auto kind = ! entry.isDirectory()     ? EntryKind::other
+                              : file.isSymbolicLink()    ? EntryKind::linkToFolder
+                                                          : EntryKind::folder;
+            if (! visit (file.getFileName(), file, kind))
+                break;
+        }
+       #endif
     }
 } // namespace
 
@@ -45,6 +105,7 @@ void ZendraOptionMenuTree::setRootFolder (const juce::String& path)
 {
     // A native path: "/" is this platform's separator, not the stored form's.
     rootFolder = path;
+    built = false;
 }
 
 juce::File ZendraOptionMenuTree::resolve (const juce::String& path) const
@@ -66,86 +127,166 @@ juce::String ZendraOptionMenuTree::storedPathOf (const juce::File& file, const j
 }
 
 //==============================================================================
+bool ZendraOptionMenuTree::Stamp::operator== (const Stamp& other) const
+{
+    return exists == other.exists && device == other.device && inode == other.inode && modifiedNs == other.modifiedNs
+           && changedNs == other.changedNs;
+}
+
+ZendraOptionMenuTree::Stamp ZendraOptionMenuTree::readStamp (const juce::File& folder)
+{
+    Stamp stamp;
+   #if JUCE_LINUX || JUCE_BSD
+    struct stat info;
+    if (stat (folder.getFullPathName().toRawUTF8(), &info) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.device = (juce::int64) info.st_dev;
+    stamp.inode = (juce::int64) info.st_ino;
+    stamp.modifiedNs = (juce::int64) info.st_mtim.tv_sec * 1000000000 + info.st_mtim.tv_nsec;
+    stamp.changedNs = (juce::int64) info.st_ctim.tv_sec * 1000000000 + info.st_ctim.tv_nsec;
+   #else
+    stamp.exists = folder.isDirectory();
+    stamp.modifiedNs = folder.getLastModificationTime().toMilliseconds() * 1000000;
+    stamp.changedNs = folder.getCreationTime().toMilliseconds() * 1000000;
+   #endif
+    return stamp;
+}
+
 bool ZendraOptionMenuTree::refreshMenuTree()
 {
-    menus.clear();
+    folders.clear();
+    stamps.clear();
     itemPaths.clear();
     itemNames.clear();
+    itemIds.clear();
     nextItemId = 1;
     entriesLeft = maxScannedEntries;
+    patterns = patternsOf (wildcard);
 
-    bool found = false;
-    buildMenuTree (resolve ({}), 0, found);
-    return found;
+    // A folder whose stamp is this recent may change again within the file
+    // system's time resolution (a jiffy here, two seconds on FAT) without its
+    // stamp changing: such a tree is read again at the next chance.
+    constexpr juce::int64 resolutionNs = (juce::int64) 2000 * 1000000;
+    const auto settledBeforeNs = juce::Time::currentTimeMillis() * (juce::int64) 1000000 - resolutionNs;
+
+    buildMenuTree (resolve ({}), 0);
+    built = true;
+    ++buildCount;
+
+    stampsSettled = true;
+    for (const auto& folder : stamps)
+        if (folder.second.modifiedNs >= settledBeforeNs || folder.second.changedNs >= settledBeforeNs)
+            stampsSettled = false;
+
+    const int id = findItem (resolve (currentFile).getFullPathName());
+    if (id > 0)
+        currentIndex = id;
+    return id > 0;
+}
+
+bool ZendraOptionMenuTree::folderMayHaveChanged() const
+{
+    return ! stampsSettled || stampsDiffer();
+}
+
+bool ZendraOptionMenuTree::stampsDiffer() const
+{
+    if (! built)
+        return true;
+
+    for (const auto& [folder, stamp] : stamps)
+        if (! (readStamp (folder) == stamp))
+            return true;
+    return false;
+}
+
+bool ZendraOptionMenuTree::updateMenuTree()
+{
+    if (! folderMayHaveChanged())
+        return false;
+    refreshMenuTree();
+    return true;
+}
+
+int ZendraOptionMenuTree::findItem (const juce::String& fullPath) const
+{
+    if (fullPath.isEmpty())
+        return 0;
+    const auto found = itemIds.find (fullPath);
+    return found != itemIds.end() ? found->second : 0;
 }
 
 void ZendraOptionMenuTree::scanFolder (const juce::File& folder, bool withSubfolders,
-                                       juce::Array<juce::File>& subfolders, juce::Array<juce::File>& files)
+                                       std::vector<NamedFile>& subfolders, std::vector<NamedFile>& files)
 {
-    // One pass that stops at the budget, so a folder of any size costs at most that many entries.
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+    // A folder the budget no longer reaches is not read, and so not watched.
+    if (entriesLeft <= 0)
+        return;
+    stamps.emplace_back (folder, readStamp (folder));
+
+    // One pass that stops at the budget, so a folder of any size costs at
+    // at most that many entries. Links to folders count but are not followed.
+    forEachEntry (folder, [&] (const juce::String& name, const juce::File& file, EntryKind kind)
     {
         if (entriesLeft <= 0)
-            break;
+            return false;
         --entriesLeft;
 
-        const auto file = entry.getFile();
-        const auto name = file.getFileName();
         if (name.containsChar ('\\'))
-            continue;
-
-        if (entry.isDirectory())
-        {
-            if (withSubfolders && ! file.isSymbolicLink())
-                subfolders.add (file);
-        }
-        else if (matchesWildcard (name, wildcard))
-        {
-            files.add (file);
-        }
-    }
+            return true;
+        if (kind == EntryKind::folder && withSubfolders)
+            subfolders.push_back ({ name, file });
+        else if (kind == EntryKind::other && matchesAny (name, patterns))
+            files.push_back ({ name, file });
+        return true;
+    });
 
     sortByName (subfolders);
     sortByName (files);
 }
 
-int ZendraOptionMenuTree::buildMenuTree (const juce::File& folder, int depth, bool& found)
+int ZendraOptionMenuTree::buildMenuTree (const juce::File& folder, int depth)
 {
-    // Menus are kept in post-order: each folder's after those of its sub-folders.
-    // The array grows as folders are met, so a tree that changes during the
-    // scan cannot overrun it.
-    juce::Array<juce::File> subfolders, files;
+    // Folders are kept in post-order: each after its sub-folders. The popup
+    // menus are made from them only when the popup opens.
+    std::vector<NamedFile> subfolders, files;
     scanFolder (folder, searchSubfolders && depth < maxFolderDepth, subfolders, files);
 
-    juce::PopupMenu menu;
-
-    std::vector<int> indices;
+    Folder entry;
+    entry.subfolders.reserve (subfolders.size());
     for (const auto& subfolder : subfolders)
-        indices.push_back (buildMenuTree (subfolder, depth + 1, found));
-
-    // The framework greys out a sub-menu that holds nothing.
-    for (int i = 0; i < subfolders.size(); ++i)
-        menu.addSubMenu (subfolders[i].getFileName(), menus[(size_t) indices[(size_t) i]]);
-
-    const auto current = resolve (currentFile).getFullPathName();
-
-    for (const auto& file : files)
     {
-        const int id = nextItemId++;
-        const bool ticked = file.getFullPathName() == current;
-        if (ticked)
-        {
-            found = true;
-            currentIndex = id;
-        }
-
-        menu.addItem (id, file.getFileName(), true, ticked);
-        itemPaths.add (file.getFullPathName());
-        itemNames.add (file.getFileNameWithoutExtension());
+        entry.subfolders.push_back (buildMenuTree (subfolder.file, depth + 1));
+        folders.back().name = subfolder.name;
     }
 
-    menus.push_back (std::move (menu));
-    return (int) menus.size() - 1;
+    entry.firstItem = nextItemId;
+    for (const auto& file : files)
+    {
+        itemIds[file.file.getFullPathName()] = nextItemId++;
+        itemPaths.add (file.file.getFullPathName());
+        const int dot = file.name.lastIndexOfChar ('.');
+        itemNames.add (dot > 0 ? file.name.substring (0, dot) : file.name);
+    }
+    entry.endItem = nextItemId;
+
+    folders.push_back (std::move (entry));
+    return (int) folders.size() - 1;
+}
+
+juce::PopupMenu ZendraOptionMenuTree::makePopup (int folderIndex, int tickedId) const
+{
+    const auto& folder = folders[(size_t) folderIndex];
+    juce::PopupMenu menu;
+
+    // The framework greys out a sub-menu that holds nothing.
+    for (const int sub : folder.subfolders)
+        menu.addSubMenu (folders[(size_t) sub].name, makePopup (sub, tickedId));
+
+    for (int id = folder.firstItem; id < folder.endItem; ++id)
+        menu.addItem (id, juce::File (itemPaths[id - 1]).getFileName(), true, id == tickedId);
+    return menu;
 }
 
 //==============================================================================
@@ -156,8 +297,12 @@ void ZendraOptionMenuTree::mouseDown (const juce::MouseEvent&)
 
 void ZendraOptionMenuTree::showPopupMenu()
 {
-    refreshMenuTree();
-    if (menus.empty() || menus.back().getNumItems() == 0)
+    // What the user sees is read afresh whenever the folder may have changed.
+    updateMenuTree();
+    if (folders.empty())
+        return;
+    auto rootMenu = makePopup ((int) folders.size() - 1, findItem (resolve (currentFile).getFullPathName()));
+    if (rootMenu.getNumItems() == 0)
         return;
 
     // The choice is applied with the lists this menu was built from: the tree
@@ -171,9 +316,9 @@ void ZendraOptionMenuTree::showPopupMenu()
 
     // Never a nested modal loop: hosts run the plug-in's message loop themselves.
     if (menuPresenter != nullptr)
-        menuPresenter (menus.back(), std::move (onChosen));
+        menuPresenter (rootMenu, std::move (onChosen));
     else
-        menus.back().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withStandardItemHeight (20),
+        rootMenu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withStandardItemHeight (20),
                                     std::move (onChosen));
 }
 
@@ -184,11 +329,10 @@ void ZendraOptionMenuTree::applyChoice (int id, const juce::String& itemPath, co
     const int previousIndex = currentIndex;
 
     currentFile = storedPathOf (juce::File (itemPath));
-    const bool rebuilt = itemPaths[id - 1] != itemPath;
-    if (rebuilt)
-        refreshMenuTree();
-    else
-        currentIndex = id;
+    // The tree may have been read again while the menu was open.
+    const int idNow = itemPaths[id - 1] == itemPath ? id : findItem (itemPath);
+    if (idNow > 0)
+        currentIndex = idNow;
 
     juce::Component::SafePointer<ZendraOptionMenuTree> safe (this);
     choiceRefused = false;
@@ -217,8 +361,6 @@ void ZendraOptionMenuTree::applyChoice (int id, const juce::String& itemPath, co
     {
         currentFile = previousFile;
         currentIndex = previousIndex;
-        if (rebuilt)
-            refreshMenuTree();
         setText (previousText, juce::dontSendNotification);
         return;
     }
@@ -230,7 +372,21 @@ void ZendraOptionMenuTree::applyChoice (int id, const juce::String& itemPath, co
 bool ZendraOptionMenuTree::storeCurrentFile (const juce::String& path)
 {
     currentFile = juce::File::isAbsolutePath (path) ? path : path.replaceCharacter ('/', '\\');
-    return refreshMenuTree();
+    const auto fullPath = resolve (currentFile).getFullPathName();
+
+    // A path the tree does not hold reads the folder only on a stamp that
+    // changed, or on a recent stamp when the file is there (just saved): the
+    // refresh sets the same missing path on several ticks, and the arrows
+    // and the popup look again in any case.
+    int id = built ? findItem (fullPath) : 0;
+    if (id == 0 && (stampsDiffer() || (! stampsSettled && resolve (currentFile).existsAsFile())))
+    {
+        refreshMenuTree();
+        id = findItem (fullPath);
+    }
+    if (id > 0)
+        currentIndex = id;
+    return id > 0;
 }
 
 void ZendraOptionMenuTree::setCurrentFile (const juce::String& path)
@@ -266,10 +422,12 @@ int ZendraOptionMenuTree::adjacentItem (bool next) const
 
 void ZendraOptionMenuTree::selectNextItem()
 {
+    updateMenuTree();
     selectItem (adjacentItem (true));
 }
 
 void ZendraOptionMenuTree::selectPreviousItem()
 {
+    updateMenuTree();
     selectItem (adjacentItem (false));
 }

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 /** A label naming the current file of a folder tree; a press pops up a menu
@@ -22,7 +23,14 @@
     shown down to maxFolderDepth levels below the root, and the scan reads at
     most maxScannedEntries folder entries in all (files the wildcard skips
     included); what lies beyond is not listed. A file or folder whose name
-    holds a "\" is left out: its stored path would name another file. */
+    holds a "\" is left out: its stored path would name another file.
+
+    The tree is kept between builds and read again only when a folder it read
+    may have changed (each folder's change stamp, see folderMayHaveChanged):
+    when the popup opens, when a step is taken, and (only on a stamp that
+    changed) when a current file is set that the kept tree does not hold.
+    Setting a file it holds reads nothing, so a program change or a preset
+    step costs at most one build. */
 class ZendraOptionMenuTree : public juce::Label
 {
 public:
@@ -32,8 +40,16 @@ public:
     virtual void setRootFolder (const juce::String& path);
     virtual void setCurrentFile (const juce::String& path);
     virtual void selectItem (int id);
-    virtual void setSearchSubfolders (bool on) { searchSubfolders = on; }
-    virtual void setWildcard (const juce::String& pattern) { wildcard = pattern; }
+    virtual void setSearchSubfolders (bool on)
+    {
+        searchSubfolders = on;
+        built = false;
+    }
+    virtual void setWildcard (const juce::String& pattern)
+    {
+        wildcard = pattern;
+        built = false;
+    }
     virtual juce::String getCurrentFile() const { return currentFile; }
     virtual int getCurrentIndex() const { return currentIndex; }
     virtual juce::String getItemPath (int index) const { return itemPaths[index]; }
@@ -57,8 +73,23 @@ public:
     /** Rebuilds the tree; true when the current file is one of its items. */
     bool refreshMenuTree();
 
+    /** Rebuilds the tree only when it was never built or a folder it read may
+        have changed since; true when it rebuilt. */
+    bool updateMenuTree();
+
+    /** True unless every folder the last build read still carries the change
+        stamp it had then (its identity and its modification and change times:
+        adding, removing or renaming an entry changes them), and each stamp was
+        already older than the file system's time resolution when it was read,
+        so a change in the same tick as the build cannot hide. One stat per
+        folder read, at most maxScannedEntries. */
+    bool folderMayHaveChanged() const;
+
+    /** Builds since construction (read-out for tests and benchmarks). */
+    int getBuildCount() const { return buildCount; }
+
     /** Menus built by the last rebuild, one per folder; the root's is the last. */
-    int getMenuCount() const { return (int) menus.size(); }
+    int getMenuCount() const { return (int) folders.size(); }
 
     /** Rebuilds the tree and pops the root menu up; the choice is applied when
         the menu closes. A press on the label does this. */
@@ -83,12 +114,24 @@ public:
     juce::String storedPathOf (const juce::File& file) const;
     static juce::String storedPathOf (const juce::File& file, const juce::File& rootFolder);
 
+    /** A folder entry and its name, taken from its path once. */
+    struct NamedFile
+    {
+        juce::String name;
+        juce::File file;
+    };
+
 protected:
-    /** currentFile := path in its stored form, then rebuilds; true when found. */
+    /** currentFile := path in its stored form and, when the kept tree holds it,
+        its item becomes current; a path the tree does not hold rebuilds it
+        if a folder's stamp changed. True when found. */
     bool storeCurrentFile (const juce::String& path);
 
     /** Makes item id current without telling anyone; false when there is no such item. */
     bool selectListedItem (int id);
+
+    /** The id of the current file's item in the kept tree; 0 when it holds none. */
+    int listedCurrentItem() const { return findItem (resolve (currentFile).getFullPathName()); }
 
     /** After a choice from the popup has been applied (the label still exists). */
     virtual void itemWasChosen() {}
@@ -96,15 +139,43 @@ protected:
     juce::String currentFile;
 
 private:
-    int buildMenuTree (const juce::File& folder, int depth, bool& found);
-    void scanFolder (const juce::File& folder, bool withSubfolders, juce::Array<juce::File>& subfolders,
-                     juce::Array<juce::File>& files);
+    /** One folder of the kept tree: its sub-folders' indices and its own items (ids first to end - 1). */
+    struct Folder
+    {
+        juce::String name;
+        std::vector<int> subfolders;
+        int firstItem = 1, endItem = 1;
+    };
+
+    /** What identifies a folder's state of entries on disk. */
+    struct Stamp
+    {
+        bool exists = false;
+        juce::int64 device = 0, inode = 0, modifiedNs = 0, changedNs = 0;
+        bool operator== (const Stamp& other) const;
+    };
+    static Stamp readStamp (const juce::File& folder);
+
+    /** Never built, or a folder's stamp is not what the last build read. */
+    bool stampsDiffer() const;
+    int buildMenuTree (const juce::File& folder, int depth);
+    void scanFolder (const juce::File& folder, bool withSubfolders, std::vector<NamedFile>& subfolders,
+                     std::vector<NamedFile>& files);
+    juce::PopupMenu makePopup (int folderIndex, int tickedId) const;
+    /** The id of the item at this full path in the kept tree; 0 when it holds none. */
+    int findItem (const juce::String& fullPath) const;
     void applyChoice (int id, const juce::String& itemPath, const juce::String& itemName);
 
-    std::vector<juce::PopupMenu> menus;
+    std::vector<Folder> folders;
+    std::vector<std::pair<juce::File, Stamp>> stamps;
+    bool built = false;
+    bool stampsSettled = false;
+    int buildCount = 0;
     int nextItemId = 1;
     juce::StringArray itemPaths;
     juce::StringArray itemNames;
+    std::unordered_map<juce::String, int> itemIds; // full path: id
+    juce::StringArray patterns;                   // the wildcard's, for the build under way
     juce::String rootFolder;
     juce::String lastNotifiedFile;
     int currentIndex = 0;

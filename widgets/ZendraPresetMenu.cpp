@@ -35,18 +35,37 @@ void ZendraPresetMenu::checkPresetModified (PresetAccess* processor)
     if (processor == nullptr)
         return;
 
-    // A missing or unreadable file compares as unmodified, so an existing mark stays as it is.
+    // The mark follows the values both ways, so a value moved and moved back,
+    // or a host repeating the values it was just given, leaves no mark. A
+    // file the tree does not hold keeps the mark it was set with: there is
+    // no preset to compare with.
     if (processor->differsFromPreset (resolve (currentFile)))
+    {
         markModified();
+        return;
+    }
+
+    const int item = listedCurrentItem();
+    if (modified && item > 0)
+    {
+        setText (getItemName (item - 1), juce::dontSendNotification);
+        modified = false;
+    }
 }
 
 int ZendraPresetMenu::loadPreset (PresetAccess* processor, const juce::String& path)
+{
+    juce::String refusal;
+    return loadPreset (processor, path, refusal);
+}
+
+int ZendraPresetMenu::loadPreset (PresetAccess* processor, const juce::String& path, juce::String& refusal)
 {
     if (processor == nullptr)
         return PatchLoadResult::notLoaded;
 
     // Loading changes nothing here: the caller decides what the menu shows.
-    return processor->loadPreset (resolve (path));
+    return processor->loadPreset (resolve (path), refusal);
 }
 
 bool ZendraPresetMenu::savePreset (PresetAccess* processor, const juce::String& path)

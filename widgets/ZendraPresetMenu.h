@@ -21,10 +21,17 @@ public:
     void selectItem (int id) override;
 
     virtual void markModified();
+
+    /** Sets the mark when the live values differ from the current file and
+        takes it away when they match it (a file the tree does not hold keeps
+        its mark). Reads the file; the tree is not read. */
     virtual void checkPresetModified (PresetAccess* processor);
 
     /** A PatchLoadResult code: notLoaded without a processor or a plain file at path. */
     virtual int loadPreset (PresetAccess* processor, const juce::String& path);
+
+    /** The same; when nothing was loaded, refusal says why (PresetAccess::loadPreset). */
+    int loadPreset (PresetAccess* processor, const juce::String& path, juce::String& refusal);
 
     /** Writes the live set to the file at path (relative to the root folder or
         full) and makes it the current file. False, with the file and the

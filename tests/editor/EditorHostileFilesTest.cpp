@@ -123,9 +123,10 @@ namespace
                && file.getSize() == hugeFileBytes;
     }
 
-    const std::pair<const char*, Maker> hostileFiles[] = {
-        { "a FIFO", makeFifo },
-        { "a sparse 64 GB file", makeHugeSparseFile },
+    /** Each file, and the reason the alert gives for refusing it as a preset. */
+    const std::tuple<const char*, Maker, const char*> hostileFiles[] = {
+        { "a FIFO", makeFifo, "It is not a regular file." },
+        { "a sparse 64 GB file", makeHugeSparseFile, "It is too large: a preset holds at most 1 MiB." },
     };
 
     void writeView (juce::MemoryOutputStream& out, const PresetView& view)
@@ -167,7 +168,7 @@ TEST_F (EditorHostileFiles, AHostilePresetFileIsRefusedInTimeAndChangesNothing)
             { "pick from the menu", [] (SolmiraHX2719AudioProcessorEditor&, MenuTestSupport::PopupStandIn& popup) { popup.choose (1); } },
         };
 
-    for (const auto& [what, make] : hostileFiles)
+    for (const auto& [what, make, reason] : hostileFiles)
     {
         for (const auto& [how, act] : actions)
         {
@@ -207,7 +208,7 @@ TEST_F (EditorHostileFiles, AHostilePresetFileIsRefusedInTimeAndChangesNothing)
                 continue;
             }
             juce::MemoryInputStream in (run.report, false);
-            EXPECT_EQ (in.readString(), "\"a.zspr\"\ncould not be loaded.\nIt is not a Solmira HX2719 preset, or it could not be read.");
+            EXPECT_EQ (in.readString(), "\"a.zspr\"\ncould not be loaded.\n" + juce::String (reason));
             EXPECT_EQ (readView (in), before);
         }
     }
@@ -215,7 +216,7 @@ TEST_F (EditorHostileFiles, AHostilePresetFileIsRefusedInTimeAndChangesNothing)
 
 TEST_F (EditorHostileFiles, AHostileSettingsFileIsPassedOverInTimeAndTheUsersPresetsAreKept)
 {
-    for (const auto& [what, make] : hostileFiles)
+    for (const auto& [what, make, reason] : hostileFiles)
     {
         SCOPED_TRACE (what);
         const auto locations = folders.locations();

@@ -1,5 +1,7 @@
 #include "tests/editor/EditorTestSupport.h"
 #include "processor/ProductInfo.h"
+#include <csignal>
+#include <cstdlib>
 
 namespace SOLMIRA_TEST_UNIT {
 
@@ -131,6 +133,106 @@ TEST_F (EditorOptions, TheMenuOpensTheFolderTheManualAndTheWebsiteOrSaysWhatIsMi
     EXPECT_TRUE (juce::String (SolmiraHX2719AudioProcessorEditor::websiteAddress).startsWith ("https://www.example.com/"));
     EXPECT_FALSE (widget<juce::Component> ("alert_").isVisible());
     EXPECT_FALSE (widget<juce::Component> ("savePresetBrowser_").isVisible());
+}
+
+TEST_F (EditorOptions, OpeningNeverWaitsForTheDesktopAndWhatCannotOpenIsReported)
+{
+    openEditor();
+    editor->openExternally = [this] (const juce::String& target) { editor->openWithDesktop (target); };
+    ASSERT_TRUE (folders.presetFolder().createDirectory());
+    ASSERT_TRUE (folders.manualFile().create());
+
+    // The only PATH is a folder of our own, holding a stand-in opener or none.
+    const auto bin = folders.root.getChildFile ("bin");
+    ASSERT_TRUE (bin.createDirectory());
+    const auto opener = bin.getChildFile ("xdg-open");
+    const auto log = folders.root.getChildFile ("opened.txt");
+    const juce::String oldPath = std::getenv ("PATH");
+    setenv ("PATH", bin.getFullPathName().toRawUTF8(), 1);
+
+    struct Case
+    {
+        const char* what;
+        const char* script; // null: no opener at all
+        const char* reported; // part of the alert; null: none
+    };
+    const Case cases[] = {
+        { "no opener on PATH", nullptr, "xdg-open was not found" },
+        { "an opener that finds no application", "exit 3", "no application for it was found" },
+        { "an opener that opens it", "exit 0", nullptr },
+        { "an opener that waits for the application it started", "exec /bin/sleep 30", nullptr },
+    };
+    const std::pair<int, juce::String> items[] = {
+        { SolmiraHX2719AudioProcessorEditor::goToPresetFolderItem, folders.presetFolder().getFullPathName() },
+        { SolmiraHX2719AudioProcessorEditor::userManualItem, folders.manualFile().getFullPathName() },
+        { SolmiraHX2719AudioProcessorEditor::websiteItem, SolmiraHX2719AudioProcessorEditor::websiteAddress },
+    };
+    auto& alert = widget<ZendraAlertComponent> ("alert_");
+
+    for (const auto& c : cases)
+    {
+        for (const auto& [item, target] : items)
+        {
+            SCOPED_TRACE (c.what);
+            SCOPED_TRACE (target);
+            log.deleteFile();
+            opener.deleteFile();
+            if (c.script != nullptr)
+            {
+                ASSERT_TRUE (opener.replaceWithText ("#!/bin/sh\necho \"$$ $1\" > '" + log.getFullPathName() + "'\n"
+                                                     + c.script + "\n", false, false, "\n"));
+                ASSERT_TRUE (opener.setExecutePermission (true));
+            }
+
+            // The stand-in that waits sleeps 30 s; the menu returns long before.
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+            editor->handleOptionMenuAction (item);
+            EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 10000.0);
+
+            // The opener ran with the target, or there was none to run.
+            const auto deadline = juce::Time::getMillisecondCounterHiRes() + 20000.0;
+            while (c.script != nullptr && log.loadFileAsString().isEmpty() && juce::Time::getMillisecondCounterHiRes() < deadline)
+                juce::Thread::sleep (10);
+            const auto line = log.loadFileAsString().trim();
+            if (c.script != nullptr)
+            {
+                EXPECT_EQ (line.fromFirstOccurrenceOf (" ", false, false), target);
+            }
+
+            // An opener that ends with an error is reported when the refresh sees it end.
+            while (c.reported != nullptr && ! alert.isVisible() && juce::Time::getMillisecondCounterHiRes() < deadline)
+            {
+                editor->timerCallback();
+                juce::Thread::sleep (10);
+            }
+            for (int tick = 0; tick < 5; ++tick)
+            {
+                editor->timerCallback();
+                juce::Thread::sleep (10);
+            }
+            EXPECT_EQ (alert.isVisible(), c.reported != nullptr);
+            if (c.reported != nullptr)
+            {
+                EXPECT_TRUE (labelText ("alert_").startsWith ("\"" + target + "\"\ncould not be opened: ")) << labelText ("alert_");
+                EXPECT_TRUE (labelText ("alert_").contains (c.reported)) << labelText ("alert_");
+            }
+            alert.hideDialog();
+
+            // The waiting opener is stopped here; one that is stopped opened nothing, and says so.
+            if (juce::String (c.script) == "exec /bin/sleep 30")
+            {
+                ASSERT_EQ (kill (line.upToFirstOccurrenceOf (" ", false, false).getIntValue(), SIGKILL), 0);
+                while (! alert.isVisible() && juce::Time::getMillisecondCounterHiRes() < deadline)
+                {
+                    editor->timerCallback();
+                    juce::Thread::sleep (10);
+                }
+                EXPECT_TRUE (labelText ("alert_").contains ("stopped")) << labelText ("alert_");
+                alert.hideDialog();
+            }
+        }
+    }
+    setenv ("PATH", oldPath.toRawUTF8(), 1);
 }
 
 TEST_F (EditorOptions, TheOptionsMenuClosedAfterItsEditorDoesNothing)

@@ -70,6 +70,80 @@ TEST_F (EditorPresetActions, PreviousAndNextStepThroughTheTreeAndWrapAround)
     }
 }
 
+TEST_F (EditorPresetActions, TheArrowsReadTheFolderOnlyWhenItChanged)
+{
+    installPresets();
+    openEditor();
+    settle();
+    auto& menu = widget<ZendraPresetMenu> ("presetMenu_");
+    // Folder stamps younger than 2 s are not trusted; afterwards only a change counts.
+    juce::Thread::sleep (2100);
+
+    const auto save = [this] (const char* path, float reverb)
+    {
+        setParameter (Processor::reverbIndex, reverb);
+        savePreset (path);
+    };
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        bool next;
+        const char* path;
+        float reverb;
+        int maxReads; // folder reads by the click and the four ticks after it
+    };
+    const Step steps[] = {
+        { "first step, stamps now trusted", {}, true, "Zulu.zspr", 0.7f, 1 },
+        { "unchanged", {}, true, "Hall\\Big.zspr", 0.1f, 0 },
+        { "unchanged, back", {}, false, "Zulu.zspr", 0.7f, 0 },
+        { "unchanged, on", {}, true, "Hall\\Big.zspr", 0.1f, 0 },
+        { "a preset added beside the current one", [&] { save ("Hall/Cosy.zspr", 0.15f); }, true, "Hall\\Cosy.zspr", 0.15f, 1 },
+        { "unchanged since", {}, true, "Room\\Tight.zspr", 0.2f, 1 },
+        { "the next preset removed", [&] { ASSERT_TRUE (folders.presetFolder().getChildFile ("Alpha.zspr").deleteFile()); },
+          true, "Init.zspr", 0.5f, 1 },
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        if (step.change)
+            step.change();
+        const int reads = menu.getBuildCount();
+        if (step.next)
+            editor->loadNextPreset();
+        else
+            editor->loadPreviousPreset();
+        for (int tick = 0; tick < 4; ++tick)
+            editor->timerCallback();
+
+        EXPECT_LE (menu.getBuildCount() - reads, step.maxReads);
+        EXPECT_EQ (processor.getCurrentPresetPath(), step.path);
+        EXPECT_NEAR (parameter (Processor::reverbIndex), step.reverb, 1e-5f);
+        EXPECT_EQ (menu.getText(), juce::String (step.path).fromLastOccurrenceOf ("\\", false, false).upToLastOccurrenceOf (".", false, false));
+        EXPECT_EQ (shownAlert(), "");
+    }
+
+    // A host program change that shows a listed preset reads nothing either.
+    juce::Thread::sleep (2100);
+    editor->loadPreviousPreset();
+    const int reads = menu.getBuildCount();
+    processor.setCurrentProgram (0);
+    for (int tick = 0; tick < 4; ++tick)
+        editor->timerCallback();
+    EXPECT_EQ (menu.getBuildCount(), reads);
+    EXPECT_EQ (menu.getText(), "Tight");
+
+    // One to a preset path that names no file, just after the folder changed: one read at most.
+    save ("Later.zspr", 0.4f);
+    processor.setCurrentPresetPath ("Gone.zspr");
+    const int readsBefore = menu.getBuildCount();
+    processor.setCurrentProgram (0);
+    for (int tick = 0; tick < 4; ++tick)
+        editor->timerCallback();
+    EXPECT_LE (menu.getBuildCount() - readsBefore, 1);
+    EXPECT_EQ (menu.getText(), "Gone*");
+}
+
 TEST_F (EditorPresetActions, SavePresetOverAnExistingFileAsksWithItsPathInsideThePresetFolder)
 {
     installPresets();
@@ -153,36 +227,51 @@ namespace
 {
     using EditorTest::PresetView;
 
-    /** A file in the preset folder that is listed but cannot be loaded. */
+    /** A file in the preset folder that is listed but cannot be loaded, and
+        the reason the alert gives for it. */
     struct BadPreset
     {
         const char* what;
         std::function<void (const juce::File& file, const juce::File& goodPreset)> make;
+        const char* reason;
     };
 
+    const char* const missing = "The file is missing.";
+    const char* const noDocument = "It is not a document that Solmira HX2719 can read.";
+
     const BadPreset badPresets[] = {
-        { "not XML", [] (const juce::File& f, const juce::File&) { ASSERT_TRUE (f.replaceWithText ("reverb=0.9")); } },
-        { "empty", [] (const juce::File& f, const juce::File&) { ASSERT_TRUE (f.create()); } },
+        { "not XML", [] (const juce::File& f, const juce::File&) { ASSERT_TRUE (f.replaceWithText ("reverb=0.9")); }, noDocument },
+        { "empty", [] (const juce::File& f, const juce::File&) { ASSERT_TRUE (f.create()); }, noDocument },
         { "another root", [] (const juce::File& f, const juce::File&)
-          { ASSERT_TRUE (f.replaceWithText ("<zendraPluginProperty><PresetProperties v100Copied=\"true\"/></zendraPluginProperty>")); } },
+          { ASSERT_TRUE (f.replaceWithText ("<zendraPluginProperty><PresetProperties v100Copied=\"true\"/></zendraPluginProperty>")); },
+          "It is not a Solmira HX2719 preset." },
         { "another product's", [] (const juce::File& f, const juce::File& good)
-          { ASSERT_TRUE (f.replaceWithText (good.loadFileAsString().replace (ProductInfo::productIdentifier, "com.example.other"))); } },
+          { ASSERT_TRUE (f.replaceWithText (good.loadFileAsString().replace (ProductInfo::productIdentifier, "com.example.other"))); },
+          "It is a preset of another product." },
         { "a link to nothing", [] (const juce::File& f, const juce::File& good)
-          { ASSERT_EQ (symlink (good.getSiblingFile ("missing").getFullPathName().toRawUTF8(), f.getFullPathName().toRawUTF8()), 0); } },
+          { ASSERT_EQ (symlink (good.getSiblingFile ("missing").getFullPathName().toRawUTF8(), f.getFullPathName().toRawUTF8()), 0); },
+          missing },
         { "a link to itself", [] (const juce::File& f, const juce::File&)
-          { ASSERT_EQ (symlink (f.getFileName().toRawUTF8(), f.getFullPathName().toRawUTF8()), 0); } },
-        { "gone since the menu was built", [] (const juce::File& f, const juce::File& good) { ASSERT_TRUE (good.copyFileTo (f)); } },
+          { ASSERT_EQ (symlink (f.getFileName().toRawUTF8(), f.getFullPathName().toRawUTF8()), 0); },
+          "It could not be read." },
+        { "gone since the menu was built", [] (const juce::File& f, const juce::File& good) { ASSERT_TRUE (good.copyFileTo (f)); },
+          missing },
         // Root reads whatever the mode says, so this row only counts for other users.
         { "without read permission", [] (const juce::File& f, const juce::File& good)
-          { ASSERT_TRUE (good.copyFileTo (f)); ASSERT_EQ (chmod (f.getFullPathName().toRawUTF8(), 0), 0); } },
+          { ASSERT_TRUE (good.copyFileTo (f)); ASSERT_EQ (chmod (f.getFullPathName().toRawUTF8(), 0), 0); },
+          "It could not be read." },
     };
 } // namespace
 
 TEST_F (EditorPresetActions, APresetThatCannotBeLoadedIsReportedAndChangesNothing)
 {
+    // Refused files never read as modified: a refusal neither sets the mark
+    // nor takes it away, whether the values had moved from Init or not.
     for (const auto& bad : badPresets)
+    for (const bool valuesMoved : { true, false })
     {
         SCOPED_TRACE (bad.what);
+        SCOPED_TRACE (valuesMoved ? "values moved" : "values as in Init");
         if (juce::String (bad.what) == "without read permission" && geteuid() == 0)
             continue;
 
@@ -197,7 +286,8 @@ TEST_F (EditorPresetActions, APresetThatCannotBeLoadedIsReportedAndChangesNothin
         processor.setCurrentPresetPath ("Init.zspr");
         openEditor();
         settle();
-        setParameter (Processor::toneIndex, 0.8f);
+        if (valuesMoved)
+            setParameter (Processor::toneIndex, 0.8f);
         editor->timerCallback();
 
         auto& menu = widget<ZendraPresetMenu> ("presetMenu_");
@@ -210,7 +300,7 @@ TEST_F (EditorPresetActions, APresetThatCannotBeLoadedIsReportedAndChangesNothin
         }
 
         const PresetView before = presetView();
-        ASSERT_EQ (before.label, "Init*");
+        ASSERT_EQ (before.label, valuesMoved ? "Init*" : "Init");
         ASSERT_EQ (before.menuIndex, 3);
         ASSERT_EQ (menu.getItemName (1), "Bad");
 
@@ -222,17 +312,22 @@ TEST_F (EditorPresetActions, APresetThatCannotBeLoadedIsReportedAndChangesNothin
         for (const auto& [how, act] : actions)
         {
             SCOPED_TRACE (how);
+            // The arrows step through the folder as it now is, which no longer
+            // holds the file (EditorPresetActions.TheArrowsReadTheFolderOnlyWhenItChanged).
+            if (juce::String (bad.what) == "gone since the menu was built" && juce::String (how) == "previous arrow")
+                continue;
             host.reset();
             act();
 
-            EXPECT_EQ (shownAlert(), "\"Bad.zspr\"\ncould not be loaded.\nIt is not a Solmira HX2719 preset, or it could not be read.");
+            EXPECT_EQ (shownAlert(), "\"Bad.zspr\"\ncould not be loaded.\n" + juce::String (bad.reason));
             EXPECT_EQ (widget<ZendraAlertComponent> ("alert_").getIconIndex(), 4);
             EXPECT_EQ (presetView(), before);
             EXPECT_EQ (host.parameterChanges, 0);
             EXPECT_EQ (host.displayUpdates, 0);
 
-            // Nothing that a later tick would show differently.
-            editor->timerCallback();
+            // Nothing that later ticks would show differently.
+            for (int tick = 0; tick < 4; ++tick)
+                editor->timerCallback();
             EXPECT_EQ (presetView(), before);
             widget<ZendraAlertComponent> ("alert_").hideDialog();
         }

@@ -51,7 +51,7 @@ protected:
     void installInit() { savePreset ("Init.zspr"); }
 };
 
-TEST_F (EditorRefresh, AutomationOfAnyParameterReachesEveryWidgetAndMarksThePreset)
+TEST_F (EditorRefresh, AutomationOfAnyParameterReachesEveryWidgetAndMarksThePresetWhileItDiffers)
 {
     installInit();
     openEditor();
@@ -76,17 +76,99 @@ TEST_F (EditorRefresh, AutomationOfAnyParameterReachesEveryWidgetAndMarksThePres
         expectShowsParameters();
         EXPECT_EQ (presetName(), "Init*");
 
-        // Back at the stored value, the mark stays: only setting the menu to a file clears it.
+        // Back at the stored value, the mark goes: it shows exactly while the values differ.
         setParameter (c.index, before);
         editor->timerCallback();
         expectShowsParameters();
-        EXPECT_EQ (presetName(), "Init*");
+        EXPECT_EQ (presetName(), "Init");
     }
 
     // A tick without a flag changes nothing, even a widget moved behind its back.
     widget<ZendraKnob> ("toneKnob_").setValue (0.2, juce::dontSendNotification);
     editor->timerCallback();
     EXPECT_DOUBLE_EQ (widget<ZendraKnob> ("toneKnob_").getValue(), 0.2);
+}
+
+TEST_F (EditorRefresh, AHostEchoingTheValuesOfALoadInAnyOrderLeavesNoMark)
+{
+    // A host (JUCE's VST3 host among them) reports the loaded values back
+    // after its next audio block: the same values, as parameter notices.
+    installInit();
+    const float snare[] = { 1.0f, 0.5f, 1.0f, 0.35f, 0.65f, 0.3f, 0.8f };
+    for (int i = 0; i < Processor::numHostParameters; ++i)
+        setParameter (i, snare[i]);
+    savePreset ("Snare Plate.zspr");
+    for (int i = 0; i < Processor::numHostParameters; ++i)
+        setParameter (i, processor.getParameters()[i]->getDefaultValue());
+    processor.setCurrentPresetPath ("Init.zspr");
+    openEditor();
+    settle();
+    ASSERT_EQ (presetName(), "Init");
+
+    const auto echo = [this] (int index)
+    {
+        auto* p = processor.getParameters()[index];
+        p->setValueNotifyingHost (p->getValue());
+        EXPECT_TRUE (processor.parametersChanged) << "the editor hears of the notice";
+    };
+    const auto echoAll = [&] (bool reversed)
+    {
+        for (int n = 0; n < Processor::numHostParameters; ++n)
+            echo (reversed ? Processor::numHostParameters - 1 - n : n);
+    };
+    const auto ticks = [this] (int n)
+    {
+        for (int tick = 0; tick < n; ++tick)
+            editor->timerCallback();
+    };
+
+    const std::pair<const char*, std::function<void()>> hosts[] = {
+        { "echo before the first tick", [&] { echoAll (false); ticks (4); } },
+        { "echo after the first tick", [&] { ticks (1); echoAll (false); ticks (3); } },
+        { "echo after the resynchronisation, reversed", [&] { ticks (4); echoAll (true); ticks (2); } },
+        { "one notice per tick", [&] { for (int i = 0; i < Processor::numHostParameters; ++i) { echo (i); ticks (1); } } },
+        { "echo from the audio thread between ticks", [&]
+          {
+              ticks (1);
+              std::thread audio ([&] { echoAll (true); });
+              audio.join();
+              ticks (3);
+          } },
+    };
+    for (const bool startMarked : { false, true })
+    {
+        for (const auto& [what, host] : hosts)
+        {
+            SCOPED_TRACE (what);
+            SCOPED_TRACE (startMarked ? "the shown preset was marked" : "the shown preset was not marked");
+            if (startMarked)
+            {
+                setParameter (Processor::wetLevelIndex, 0.05f);
+                ticks (1);
+                ASSERT_TRUE (presetName().endsWith ("*"));
+            }
+
+            // Init and Snare Plate in turn.
+            editor->loadNextPreset();
+            const auto name = processor.getCurrentPresetPath().upToLastOccurrenceOf (".", false, false);
+            host();
+            EXPECT_EQ (presetName(), name);
+            EXPECT_FALSE (widget<ZendraPresetMenu> ("presetMenu_").isModified());
+        }
+    }
+
+    // A real edit marks it, and editing back to the preset's value takes the mark away.
+    const auto name = presetName();
+    const float tone = parameter (Processor::toneIndex);
+    setParameter (Processor::toneIndex, tone + 0.125f);
+    ticks (1);
+    EXPECT_EQ (presetName(), name + "*");
+    echoAll (false);
+    ticks (1);
+    EXPECT_EQ (presetName(), name + "*") << "repeating the edited values keeps the mark";
+    setParameter (Processor::toneIndex, tone);
+    ticks (1);
+    EXPECT_EQ (presetName(), name);
 }
 
 TEST_F (EditorRefresh, AProgramFlagAloneWaitsForAParameterChange)

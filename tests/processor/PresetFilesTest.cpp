@@ -178,6 +178,16 @@ TEST (PresetFiles, HostileOrForeignFilesChangeNothing)
         EXPECT_EQ (p->loadPresetFile (file), c.expected);
         EXPECT_EQ (stateText (*p), before);
         EXPECT_EQ (parameterValues (*p), values);
+
+        // Refused, it never reads as modified, though its values differ from the live set.
+        EXPECT_FALSE (p->isPresetFileModified (file));
+        EXPECT_FALSE (p->differsFromPreset (file));
+
+        // The editor's load says why in a sentence of its own.
+        juce::String refusal;
+        EXPECT_EQ (p->loadPreset (file, refusal), c.expected);
+        EXPECT_TRUE (refusal.startsWith ("It ") && refusal.endsWith (".")) << refusal;
+        EXPECT_EQ (parameterValues (*p), values);
     }
 
     // Nothing there, or a folder: nothing is read.

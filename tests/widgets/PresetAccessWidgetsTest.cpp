@@ -17,9 +17,10 @@ namespace
     /** Records every request; a save that succeeds writes a small file, as the processor would. */
     struct RecordingPresets final : PresetAccess
     {
-        int loadPreset (const juce::File& file) override
+        int loadPreset (const juce::File& file, juce::String& refusal) override
         {
             asked.add ("load " + file.getFullPathName());
+            refusal = "why " + juce::String (loadResult);
             return loadResult;
         }
 
@@ -98,17 +99,34 @@ TEST_F (PresetWidgetsFixture, TheMenuHandsOnResolvedFilesAndTheAnswersAsTheyCome
             EXPECT_EQ (menu.loadPreset (&access, path), answer) << path;
             EXPECT_EQ (access.take(), requests ({ "load " + file })) << path;
         }
+
+        // The processor's reason reaches the caller as it was given.
+        juce::String refusal;
+        EXPECT_EQ (menu.loadPreset (&access, "Warm\\Old.zspr", refusal), answer);
+        EXPECT_EQ (refusal, "why " + juce::String (answer));
+        access.take();
     }
     EXPECT_EQ (menu.getText(), "Old") << "loading changes nothing in the menu";
 
-    // The comparison is asked of the current file; only "differs" marks it.
-    for (const bool differs : { false, true, false })
+    // The comparison is asked of the current file, and the mark follows its answer both ways.
+    for (const auto& [differs, shown] : { std::pair (false, "Old"), std::pair (true, "Old*"), std::pair (true, "Old*"),
+                                          std::pair (false, "Old") })
     {
         access.differs = differs;
         menu.checkPresetModified (&access);
         EXPECT_EQ (access.take(), requests ({ "differs " + full ("Warm/Old.zspr") }));
+        EXPECT_EQ (menu.getText(), shown);
+        EXPECT_EQ (menu.isModified(), differs);
     }
-    EXPECT_EQ (menu.getText(), "Old*") << "a later match leaves the mark";
+
+    // A current file that the tree does not hold keeps its mark: there is nothing to compare with.
+    menu.setCurrentFile ("Warm\\Gone.zspr");
+    ASSERT_EQ (menu.getText(), "Gone*");
+    access.differs = false;
+    menu.checkPresetModified (&access);
+    EXPECT_EQ (menu.getText(), "Gone*");
+    menu.setCurrentFile ("Warm\\Old.zspr");
+    access.take();
 
     // A refused save makes nothing current; an accepted one makes its file current.
     access.saves = false;

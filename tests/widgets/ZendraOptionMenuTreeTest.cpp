@@ -146,6 +146,17 @@ TEST (ZendraOptionMenuTree, SetCurrentFileFindsEitherSeparatorAndTicksOneItem)
     }
     EXPECT_EQ (menu->getCurrentFile(), tree.file ("Warm/Big.zspr").getFullPathName()) << "a full path is kept as given";
 
+    // Another file made current from the kept tree: the popup ticks it alone.
+    menu->setCurrentFile ("A.zspr");
+    menu->showPopupMenu();
+    juce::StringArray ticked;
+    for (const auto& e : entries (popup.lastMenu))
+        if (e.ticked)
+            ticked.add (e.text);
+    EXPECT_EQ (ticked, juce::StringArray ({ "A.zspr" }));
+    EXPECT_FALSE (entries (*entries (popup.lastMenu)[2].subMenu)[1].ticked) << "Warm/Big.zspr";
+    menu->setCurrentFile ("Warm\\Big.zspr");
+
     // Another letter case is another file: not found, the index stays, the name comes from the path.
     menu->setCurrentFile ("warm/big.ZSPR");
     EXPECT_EQ (menu->getCurrentFile(), "warm\\big.ZSPR");
@@ -447,6 +458,78 @@ TEST (ZendraOptionMenuTree, TheWildcardIgnoresCaseAsTheFrameworksFolderScanDoes)
     for (int i = 0; i < menu->getNextItemId() - 1; ++i)
         listed.add (menu->getItemName (i));
     EXPECT_EQ (listed, juce::StringArray ({ "a", "B", "d" })) << "a folder named e.zspr is a folder";
+}
+
+TEST (ZendraOptionMenuTree, TheTreeIsReadAgainOnlyWhenAFolderItReadChanged)
+{
+    // Each case: its own tree, built, then left until its stamps are older
+    // than the time resolution that is trusted (2 s); then a change anywhere
+    // in it must be seen by the next look, and no look before it reads anything.
+    struct Case
+    {
+        const char* what;
+        std::function<void (const TempTree&)> change;
+        juce::StringArray expectedNames;
+    };
+    const Case cases[] = {
+        { "a preset added three levels down", [] (const TempTree& t) { t.add ("Warm/Deep/Deeper/y.zspr"); },
+          { "Small", "y", "x", "Big", "A", "b9", "b10" } },
+        { "a preset removed", [] (const TempTree& t) { ASSERT_TRUE (t.file ("Warm/Deep/x.zspr").deleteFile()); },
+          { "Small", "Big", "A", "b9", "b10" } },
+        { "a folder renamed", [] (const TempTree& t) { ASSERT_TRUE (t.file ("cold").moveFileTo (t.file ("zz"))); },
+          { "x", "Big", "Small", "A", "b9", "b10" } },
+        { "a preset renamed in the root", [] (const TempTree& t) { ASSERT_TRUE (t.file ("A.zspr").moveFileTo (t.file ("c.zspr"))); },
+          { "Small", "x", "Big", "b9", "b10", "c" } },
+        { "a folder made in the empty folder", [] (const TempTree& t) { t.add ("Empty/New/n.zspr"); },
+          { "Small", "n", "x", "Big", "A", "b9", "b10" } },
+    };
+
+    std::vector<std::unique_ptr<SortedTree>> trees;
+    std::vector<std::unique_ptr<ZendraOptionMenuTree>> menus;
+    for (size_t i = 0; i < std::size (cases); ++i)
+    {
+        trees.push_back (std::make_unique<SortedTree>());
+        menus.push_back (makeMenu (*trees.back()));
+        menus.back()->setCurrentFile ("A.zspr");
+        ASSERT_EQ (menus.back()->getBuildCount(), 1);
+    }
+
+    // Changed just now: not yet trusted, so looked at again.
+    EXPECT_TRUE (menus[0]->folderMayHaveChanged());
+    juce::Thread::sleep (2100);
+
+    for (size_t i = 0; i < std::size (cases); ++i)
+    {
+        const auto& c = cases[i];
+        auto& menu = *menus[i];
+        SCOPED_TRACE (c.what);
+
+        menu.refreshMenuTree(); // stamps that are older than the trusted resolution now
+        const int builds = menu.getBuildCount();
+        PopupStandIn popup;
+        popup.attach (menu);
+
+        // Unchanged: setting a listed or an unlisted file, stepping and opening read nothing.
+        menu.setCurrentFile ("b9.zspr");
+        menu.setCurrentFile ("Nowhere\\None.zspr");
+        menu.setCurrentFile ("A.zspr");
+        menu.selectNextItem();
+        menu.selectPreviousItem();
+        menu.showPopupMenu();
+        EXPECT_FALSE (menu.folderMayHaveChanged());
+        EXPECT_EQ (menu.getBuildCount(), builds);
+        EXPECT_EQ (menu.getText(), "A");
+
+        // Changed: the next look reads the tree once, and the steps follow it.
+        c.change (*trees[i]);
+        EXPECT_TRUE (menu.folderMayHaveChanged());
+        menu.selectNextItem();
+        EXPECT_EQ (menu.getBuildCount(), builds + 1);
+        juce::StringArray names;
+        for (int id = 1; id < menu.getNextItemId(); ++id)
+            names.add (menu.getItemName (id - 1));
+        EXPECT_EQ (names, c.expectedNames);
+    }
 }
 
 } // namespace SOLMIRA_TEST_UNIT

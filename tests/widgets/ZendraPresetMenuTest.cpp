@@ -150,9 +150,11 @@ TEST_F (PresetMenuFixture, TheModifiedMark)
     EXPECT_EQ (menu.getText(), "Broken");
 
     // selectItem and a choice from the popup clear the mark.
+    // (The kept tree may still list Broken: only a look that needs the folder reads it again.)
     menu.setCurrentFile ("Mine.zspr");
+    const int mine = menu.getCurrentIndex();
     menu.markModified();
-    menu.selectItem (1);
+    menu.selectItem (mine);
     EXPECT_EQ (menu.getText(), "Mine");
     EXPECT_FALSE (menu.isModified());
 }
