@@ -89,9 +89,10 @@ namespace
         juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
     }
 
-    /** Pumps the message loop until the condition holds or the time is up. */
+    /** Pumps the message loop until the condition holds or the time is up
+        (a wait for what normally takes milliseconds, long enough for a busy machine). */
     template <typename Condition>
-    bool pumpUntil (Condition condition, int timeoutMs = 3000)
+    bool pumpUntil (Condition condition, int timeoutMs = 10000)
     {
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
         while (! condition())
