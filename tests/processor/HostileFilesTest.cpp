@@ -123,6 +123,7 @@ TEST (HostileFiles, TheReaderRefusesWhatIsNoSmallRegularFileAndSaysWhy)
     }
     if (socketFd >= 0)
         ::close (socketFd);
+    ::unlink (folder.file ("s.zspr").getFullPathName().toRawUTF8()); // the folder's deletion passes sockets over
 }
 
 TEST (HostileFiles, PresetsThatCannotBeReadChangeNothing)
