@@ -30,7 +30,7 @@ namespace
         void enter (const juce::String& name)
         {
             nameBox().setText (name, true);
-            pump (300);
+            EXPECT_TRUE (pumpUntilTick (ok()));
             nameBox().keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
             pump (50);
         }
@@ -52,7 +52,7 @@ TEST_F (PromptFixture, OkFollowsTheTextWithinOneTimerTick)
     for (const auto& [text, active] : texts)
     {
         nameBox().setText (text, true);
-        pump (250);
+        ASSERT_TRUE (pumpUntilTick (ok()));
         EXPECT_EQ (ok().isEnabled(), active) << "\"" << text << "\"";
         EXPECT_EQ (ok().getAlpha(), active ? 1.0f : 128.0f / 255.0f) << "\"" << text << "\"";
     }
