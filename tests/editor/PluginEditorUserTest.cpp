@@ -7,6 +7,7 @@
 #include "processor/ProductInfo.h"
 #include "tests/support/DisplayAtoms.h"
 #include "tests/support/TestFolders.h"
+#include "tests/widgets/MenuTestSupport.h"
 #include "tests/editor/XDisplayCapture.h" // last: it undoes Xlib's macros
 
 namespace SOLMIRA_TEST_UNIT {
@@ -84,25 +85,8 @@ namespace
         juce::StringPairArray saved;
     };
 
-    void pump (int ms)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
-    }
-
-    /** Pumps the message loop until the condition holds or the time is up
-        (a wait for what normally takes milliseconds, long enough for a busy machine). */
-    template <typename Condition>
-    bool pumpUntil (Condition condition, int timeoutMs = 10000)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
-            pump (20);
-        }
-        return true;
-    }
+    using MenuTestSupport::pump;
+    using MenuTestSupport::pumpUntil; // waits up to 10 s, for what normally takes milliseconds
 
     /** Runs xdotool with real pointer events; true when it succeeded. */
     bool xdotool (const juce::StringArray& arguments)
