@@ -123,14 +123,11 @@ TEST_F (PromptFixture, ANewFolderIsMadeListedAndThePromptCloses)
 
     // The browser's list shows it once its scan has run.
     auto* list = browser.getBrowserComponent();
-    bool listed = false;
-    for (int i = 0; i < 40 && ! listed; ++i)
+    EXPECT_TRUE (pumpUntil ([&]
     {
-        pump (50);
         list->setFileName ("New Room");
-        listed = list->getHighlightedFile() == folder.file ("New Room");
-    }
-    EXPECT_TRUE (listed);
+        return list->getHighlightedFile() == folder.file ("New Room");
+    }));
 }
 
 } // namespace SOLMIRA_TEST_UNIT
