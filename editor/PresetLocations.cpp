@@ -1,6 +1,7 @@
 #include "editor/PresetLocations.h"
 #include "processor/PresetAccess.h"
 #include "processor/ProductInfo.h"
+#include <cstdlib>
 
 namespace
 {
@@ -14,6 +15,33 @@ namespace
     juce::File& overriddenCommonDataRoot()
     {
         static juce::File root;
+        return root;
+    }
+
+    /** The folder named by SOLMIRA_FACTORY_PRESET_ROOT, standing in for the
+        machine-wide data folder as the source of the factory presets; empty
+        when unset or not an absolute path. Tests that load the built module in
+        a host set it, so its first opening copies their presets rather than
+        the ones installed under /opt. Read once, on the message thread.
+
+        It gives nothing to whoever sets it that the environment does not
+        already give (HOME moves the user's presets, LD_PRELOAD runs code): the
+        presets it names are read like any outside file, bounded and never
+        trusted, and copied only where the user has no file of that name; the
+        manual, which opening may run, stays the machine's. A process with
+        raised privileges ignores it (secure_getenv). */
+    juce::File factoryPresetRootFromEnvironment()
+    {
+        static const juce::File root = []
+        {
+           #if defined(__GLIBC__)
+            const char* value = ::secure_getenv ("SOLMIRA_FACTORY_PRESET_ROOT");
+           #else
+            const char* value = std::getenv ("SOLMIRA_FACTORY_PRESET_ROOT");
+           #endif
+            const auto path = juce::String::fromUTF8 (value != nullptr ? value : "");
+            return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+        }();
         return root;
     }
 } // namespace
@@ -55,7 +83,9 @@ juce::File PresetLocations::userPresetFolder() const
 
 juce::File PresetLocations::factoryPresetFolder() const
 {
-    return companyFolder (commonApplicationDataFolder())
+    const auto fromEnvironment = factoryPresetRootFromEnvironment();
+    const bool useEnvironment = commonDataRoot == juce::File() && fromEnvironment != juce::File();
+    return companyFolder (useEnvironment ? fromEnvironment : commonApplicationDataFolder())
         .getChildFile ("Default Presets")
         .getChildFile (ProductInfo::folderName)
         .getChildFile ("Ver.1.0.0");

@@ -10,7 +10,9 @@
     by default the roots are the framework's special locations, looked up at
     that moment (on Linux the XDG documents folder and /opt). Tests give fixed
     roots instead, directly or for every default-built object in a scope, so
-    they never touch the real home or /opt. */
+    they never touch the real home or /opt; tests of the built module in a
+    host, which cannot reach its objects, give it a home of their own and the
+    factory presets' root through the environment. */
 class PresetLocations final
 {
 public:
@@ -28,7 +30,9 @@ public:
         and the save browser work, and what stored preset paths are relative to. */
     juce::File userPresetFolder() const;
 
-    /** common application data / Zendra / Default Presets / SolmiraHX2719 / Ver.1.0.0 */
+    /** common application data / Zendra / Default Presets / SolmiraHX2719 / Ver.1.0.0;
+        with default roots, SOLMIRA_FACTORY_PRESET_ROOT in the environment
+        replaces the machine's folder here (and in the fallback below) only. */
     juce::File factoryPresetFolder() const;
 
     /** common application data / Zendra / Default Presets / SolmiraHX2719 / All */

@@ -7,6 +7,7 @@
 #include "processor/ProductInfo.h"
 #include "tests/support/DisplayAtoms.h"
 #include "tests/support/TestFolders.h"
+#include "tests/widgets/MenuTestSupport.h"
 #include "tests/editor/XDisplayCapture.h" // last: it undoes Xlib's macros
 
 namespace SOLMIRA_TEST_UNIT {
@@ -32,14 +33,34 @@ namespace
         return juce::File (SOLMIRA_VST3_MODULE_FILE).getParentDirectory().getParentDirectory().getParentDirectory();
     }
 
+    /** The hosted module's stand-in for the machine-wide data folder (/opt),
+        where its first opening looks for factory presets. The module reads
+        the variable once, so the folder is the process's; each test empties it. */
+    struct FactoryPresetRoot final
+    {
+        FactoryPresetRoot() { setenv ("SOLMIRA_FACTORY_PRESET_ROOT", folder.getFullPathName().toRawUTF8(), 1); }
+        ~FactoryPresetRoot() { folder.deleteRecursively(); }
+
+        const juce::File folder { TestFolders::createUnique ("solmira-factory-root") };
+    };
+
+    const juce::File& factoryPresetRoot()
+    {
+        static const FactoryPresetRoot root;
+        return root.folder;
+    }
+
     /** A home of its own for the hosted plug-in, so the real documents folder
-        is never touched; JUCE finds the documents folder under HOME. */
+        is never touched (JUCE finds the documents folder under HOME), and an
+        empty factory preset root, so what is installed under /opt is never read. */
     struct TemporaryHome final
     {
         TemporaryHome()
         {
             folder.createDirectory();
             documents.createDirectory();
+            factoryPresetRoot().deleteRecursively();
+            factoryPresetRoot().createDirectory();
             for (const char* name : { "HOME", "XDG_DOCUMENTS_DIR" })
                 if (const char* value = std::getenv (name))
                     saved.set (name, value);
@@ -64,24 +85,8 @@ namespace
         juce::StringPairArray saved;
     };
 
-    void pump (int ms)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
-    }
-
-    /** Pumps the message loop until the condition holds or the time is up. */
-    template <typename Condition>
-    bool pumpUntil (Condition condition, int timeoutMs = 3000)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
-            pump (20);
-        }
-        return true;
-    }
+    using MenuTestSupport::pump;
+    using MenuTestSupport::pumpUntil; // waits up to 10 s, for what normally takes milliseconds
 
     /** Runs xdotool with real pointer events; true when it succeeded. */
     bool xdotool (const juce::StringArray& arguments)
@@ -332,6 +337,9 @@ TEST (PluginEditorUser, ClicksAndDragsReachTheParametersThroughTheHost)
         GTEST_SKIP() << "no X display: run under xvfb-run to drive the editor with real pointer events";
 
     TemporaryHome home;
+    // A factory preset in the test's own root: the first opening copies it.
+    const juce::String factoryPreset ("Zendra/Default Presets/SolmiraHX2719/Ver.1.0.0/Own/Factory.zspr");
+    ASSERT_TRUE (writePreset (factoryPresetRoot().getChildFile (factoryPreset), { { "reverb", "0.70000" } }));
 
     juce::String error;
     auto plugin = loadPlugin (error);
@@ -388,8 +396,13 @@ TEST (PluginEditorUser, ClicksAndDragsReachTheParametersThroughTheHost)
         EXPECT_FLOAT_EQ (value (*plugin, reverb), draggedReverb);
     }
 
-    // The editor's settings went to the temporary home, not the real one.
+    // The editor's settings went to the temporary home, not the real one, and
+    // its factory presets came from the test's root, not from /opt.
     EXPECT_TRUE (home.documents.getChildFile ("Zendra/Settings/SolmiraHX2719.setting").existsAsFile());
+    const auto copied = home.documents.getChildFile ("Zendra/Presets/SolmiraHX2719")
+                            .findChildFiles (juce::File::findFiles, true, "*.zspr");
+    ASSERT_EQ (copied.size(), 1);
+    EXPECT_EQ (copied[0], home.documents.getChildFile ("Zendra/Presets/SolmiraHX2719/Own/Factory.zspr"));
 
     {
         // Reopened, the footswitch shows the effect off, so a click turns it on again.

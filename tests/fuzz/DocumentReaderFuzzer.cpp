@@ -2,6 +2,7 @@
 #include "editor/EditorSettings.h"
 #include "processor/DocumentFile.h"
 #include "processor/PatchDocumentInput.h"
+#include "tests/support/TestFolders.h"
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -40,8 +41,7 @@ namespace
 
         ~Folders() { root.deleteRecursively(); }
 
-        juce::File root { juce::File::getSpecialLocation (juce::File::tempDirectory)
-                              .getNonexistentChildFile ("solmira-document-fuzz", "") };
+        juce::File root { TestFolders::createUnique ("solmira-document-fuzz") }; // other runs on the machine fuzz too
         PresetLocations locations { root, root };
     };
 

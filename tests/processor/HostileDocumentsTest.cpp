@@ -1,6 +1,7 @@
 #include "tests/processor/PatchDocumentTestSupport.h"
 #include "processor/PatchDocumentInput.h"
 #include "tests/support/HostileDocuments.h"
+#include "tests/support/ThreadCpuTime.h"
 #include <chrono>
 
 // clang before 15 tells of AddressSanitizer only through __has_feature.
@@ -29,15 +30,14 @@ using namespace PatchDocumentTestSupport;
 namespace
 {
     // Far above the 50 ms each case takes in the benchmark, far below what the
-    // quadratic paths took (seconds to minutes): room for sanitisers and load.
+    // quadratic paths took (seconds to minutes): room for sanitisers. Measured
+    // in the thread's CPU time, which a busy machine does not stretch.
     constexpr auto promptly = std::chrono::seconds (2);
 
     template <typename Work>
-    std::chrono::steady_clock::duration timed (Work&& work)
+    std::chrono::duration<double> timed (Work&& work)
     {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        return std::chrono::steady_clock::now() - start;
+        return ThreadCpuTime::of (work);
     }
 
     juce::String textOf (const juce::MemoryBlock& state)

@@ -20,7 +20,10 @@ using namespace PatchDocumentTestSupport;
 namespace
 {
     using Status = DocumentFile::Status;
-    constexpr auto promptly = std::chrono::seconds (2);
+    // A file that could block (a FIFO, a device) must not: the read comes back
+    // at once (milliseconds), and a blocked one would never come back, so the
+    // wait is long enough for any busy machine.
+    constexpr auto promptly = std::chrono::seconds (10);
 
     struct Folder
     {
@@ -120,6 +123,7 @@ TEST (HostileFiles, TheReaderRefusesWhatIsNoSmallRegularFileAndSaysWhy)
     }
     if (socketFd >= 0)
         ::close (socketFd);
+    ::unlink (folder.file ("s.zspr").getFullPathName().toRawUTF8()); // the folder's deletion passes sockets over
 }
 
 TEST (HostileFiles, ARegularFileThatWouldBlockIsRefusedPromptly)

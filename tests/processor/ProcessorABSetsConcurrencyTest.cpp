@@ -27,7 +27,7 @@ TEST (ProcessorABSetsConcurrency, SwitchAndCopyWhileProcessingAndRestoring)
 
     std::thread audio ([&]
     {
-        processWithAutomation (*p, blockSize, seed, std::chrono::milliseconds (1200), blocks, finite);
+        processWithAutomation (*p, blockSize, seed, std::chrono::milliseconds (1200), blocks, finite, 21);
         running = false;
     });
 

@@ -25,7 +25,7 @@ TEST (ProcessorConcurrency, AutomationAndProgramChangesWhileProcessing)
 
     std::thread audio ([&]
     {
-        processWithAutomation (*p, blockSize, seed, std::chrono::milliseconds (1500), blocks, finite);
+        processWithAutomation (*p, blockSize, seed, std::chrono::milliseconds (1500), blocks, finite, 21);
         running = false;
     });
 

@@ -101,18 +101,25 @@ namespace ProcessorTestSupport
 
     /** A host's audio thread for the concurrency tests: blocks of noise, each
         after one random automation step (VST3 delivers automation on the
-        audio thread, just before the block), until the time is up. Counts
-        the blocks and clears finite at the first sample that is not. */
+        audio thread, just before the block), until the time is up and at
+        least minimumBlocks have run: a busy machine may give the thread
+        little of that time, so it goes on for up to 20 s more to reach them.
+        Counts the blocks and clears finite at the first sample that is not. */
     inline void processWithAutomation (Processor& p, int blockSize, uint32_t seed, std::chrono::milliseconds duration,
-                                       std::atomic<int>& blocks, std::atomic<bool>& finite)
+                                       std::atomic<int>& blocks, std::atomic<bool>& finite, int minimumBlocks)
     {
         auto input = noise (2, blockSize, seed);
         juce::AudioBuffer<float> block (2, blockSize);
         std::mt19937 random (seed + 1);
         std::uniform_real_distribution<float> unit (0.0f, 1.0f);
-        const auto deadline = std::chrono::steady_clock::now() + duration;
+        const auto start = std::chrono::steady_clock::now();
+        const auto running = [&]
+        {
+            const auto now = std::chrono::steady_clock::now();
+            return now < start + duration || (blocks.load() < minimumBlocks && now < start + duration + std::chrono::seconds (20));
+        };
 
-        while (std::chrono::steady_clock::now() < deadline)
+        while (running())
         {
             setParameter (p, (int) (random() % Processor::numHostParameters), unit (random));
             block.makeCopyOf (input, true);

@@ -1,26 +1,40 @@
 #include "tests/processor/ReliabilityTestSupport.h"
-#include <ctime>
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <vector>
+#if defined(__x86_64__) && defined(__linux__)
+ #include <csignal>
+ #include <sys/mman.h>
+ #include <ucontext.h>
+ #include <unistd.h>
+ #define SOLMIRA_SEES_FLUSH_MODE 1
+#else
+ #define SOLMIRA_SEES_FLUSH_MODE 0
+#endif
 
 namespace SOLMIRA_TEST_UNIT {
 
 using namespace ReliabilityTestSupport;
 
 // Ten minutes of audio per engine at 48000 Hz with random automation, then the
-// input stops: the tail must fall below -120 dBFS, stay there, and cost no more
-// CPU per block as it decays towards nothing than while it was loud. Without
-// the block-wide denormal flush the deep tail costs 2 to 16 times as much.
-// Rendered offline; the sanitized builds run a shortened version untimed.
+// input stops: the tail must fall below -120 dBFS, stay there, and keep a
+// steady cost as it decays towards nothing. A decaying tail costs more only
+// through denormal numbers, which the block-wide flush (flush-to-zero and
+// denormals-are-zero) rules out; so rather than timing blocks, which a busy
+// machine distorts more than a missing flush does, the test looks at the
+// flush itself: the processor's floating-point mode at its first touch of
+// every tail block's audio, and no denormal in the output. Rendered offline;
+// the sanitized builds run a shortened version.
 
 namespace
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     constexpr double automatedSeconds = 20.0;
     constexpr double tailSeconds = 45.0;
-    constexpr bool timeBlocks = false; // sanitizers distort the cost of a block
 #else
     constexpr double automatedSeconds = 600.0;
-    constexpr double tailSeconds = 150.0; // long enough for every engine's tail to reach the denormal range
-    constexpr bool timeBlocks = true;
+    constexpr double tailSeconds = 150.0; // long enough for every engine's output to reach the denormal range
 #endif
 
     constexpr double fs = 48000.0;
@@ -29,18 +43,84 @@ namespace
     constexpr double tailLimitSeconds = 30.0; // at the default Reverb every tail is below -120 dBFS by then (4 to 18 s)
     constexpr int blocksPerSecond = (int) (fs / blockSize);
 
-    double threadSeconds()
+#if SOLMIRA_SEES_FLUSH_MODE
+    /** Audio held in a page that is unreadable while a block is handed to the
+        processor: its first touch of the samples traps, the trap records the
+        SSE control word (MXCSR) the processor runs with at that moment and
+        opens the page, and the access goes on. */
+    class GuardedAudio final
     {
-        timespec t {};
-        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-        return (double) t.tv_sec + 1e-9 * (double) t.tv_nsec;
-    }
+    public:
+        static constexpr unsigned flushToZero = 0x8000, denormalsAreZero = 0x0040;
 
-    double median (std::vector<double> v)
-    {
-        std::nth_element (v.begin(), v.begin() + (long) v.size() / 2, v.end());
-        return v[v.size() / 2];
-    }
+        GuardedAudio (int channels, int samples)
+        {
+            bytes = (size_t) ::sysconf (_SC_PAGESIZE);
+            bytes *= ((size_t) (channels * samples) * sizeof (float) + bytes - 1) / bytes;
+            void* mapped = ::mmap (nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            page = mapped != MAP_FAILED ? static_cast<float*> (mapped) : nullptr;
+            for (int c = 0; c < channels && page != nullptr; ++c)
+                pointers.push_back (page + c * samples);
+            struct sigaction action {};
+            action.sa_sigaction = onFault;
+            action.sa_flags = SA_SIGINFO;
+            sigemptyset (&action.sa_mask);
+            installed = page != nullptr && ::sigaction (SIGSEGV, &action, &previousAction) == 0;
+            buffer = std::make_unique<juce::AudioBuffer<float>> (pointers.data(), channels, samples);
+        }
+
+        ~GuardedAudio()
+        {
+            if (installed)
+                ::sigaction (SIGSEGV, &previousAction, nullptr);
+            if (page != nullptr)
+                ::munmap (page, bytes);
+        }
+
+        bool isReady() const { return installed; }
+        juce::AudioBuffer<float>& audio() { return *buffer; }
+
+        /** Processes the block; the MXCSR at the processor's first touch of
+            its audio, or nothing when it never touched it. */
+        std::optional<unsigned> process (Processor& processor)
+        {
+            touched = false;
+            guarded = this;
+            ::mprotect (page, bytes, PROT_NONE);
+            ReliabilityTestSupport::process (processor, *buffer);
+            guarded = nullptr;
+            ::mprotect (page, bytes, PROT_READ | PROT_WRITE);
+            return touched ? std::optional<unsigned> (mxcsr) : std::nullopt;
+        }
+
+    private:
+        static void onFault (int, siginfo_t* info, void* context)
+        {
+            auto* self = guarded.load();
+            const auto* address = static_cast<const char*> (info->si_addr);
+            const auto* first = self != nullptr ? reinterpret_cast<const char*> (self->page) : nullptr;
+            if (first == nullptr || address < first || address >= first + self->bytes)
+            {
+                // Not ours: the fault repeats with the handler that was there before.
+                ::sigaction (SIGSEGV, &previousAction, nullptr);
+                return;
+            }
+            self->mxcsr = static_cast<const ucontext_t*> (context)->uc_mcontext.fpregs->mxcsr;
+            self->touched = true;
+            ::mprotect (self->page, self->bytes, PROT_READ | PROT_WRITE);
+        }
+
+        static inline std::atomic<GuardedAudio*> guarded { nullptr };
+        static inline struct sigaction previousAction {};
+        float* page = nullptr;
+        size_t bytes = 0;
+        std::vector<float*> pointers;
+        std::unique_ptr<juce::AudioBuffer<float>> buffer;
+        bool installed = false;
+        volatile bool touched = false;
+        volatile unsigned mxcsr = 0;
+    };
+#endif
 
     /** Noise at a level that changes now and then, with silent stretches, as programme material does. */
     struct Programme
@@ -113,60 +193,55 @@ TEST_P (ReliabilityLongRun, AutomatedRunStaysFiniteThenTheTailDiesAwayAtSteadyCo
     }
     ASSERT_GT (peak (block, 2, 0, blockSize), 0.01f) << "no tail to measure";
 
-    // Each tail block is timed next to a block of a twin that keeps getting loud
-    // input, so a machine that slows down for a while slows both.
-    auto twin = makeProcessor();
-    setReverbType (*twin, type);
-    if (timeBlocks)
-        twin->prepareToPlay (fs, blockSize);
-    const auto loudInput = noise (2, blockSize, seed + 2);
-    juce::AudioBuffer<float> twinBlock (2, blockSize);
+#if SOLMIRA_SEES_FLUSH_MODE
+    // The tail's blocks in guarded memory, so the flush mode inside each is seen.
+    GuardedAudio guarded (2, blockSize);
+    ASSERT_TRUE (guarded.isReady());
+    auto& tailBlock = guarded.audio();
+    long flushed = 0, blocks = 0;
+#else
+    auto& tailBlock = block;
+#endif
 
-    std::vector<double> cost, twinCost;
     long lastLoud = -1;
+    long denormals = 0;
+    float quietest = 1.0f; // the smallest magnitude above zero in the tail's output
     for (long b = 0; b < (long) (tailSeconds * blocksPerSecond); ++b)
     {
-        block.clear();
-        double start = threadSeconds();
-        process (*p, block);
-        cost.push_back (threadSeconds() - start);
+        tailBlock.clear();
+#if SOLMIRA_SEES_FLUSH_MODE
+        const auto mode = guarded.process (*p);
+        ++blocks;
+        constexpr unsigned both = GuardedAudio::flushToZero | GuardedAudio::denormalsAreZero;
+        flushed += mode.has_value() && (*mode & both) == both ? 1 : 0;
+#else
+        process (*p, tailBlock);
+#endif
 
-        if (timeBlocks)
-        {
-            twinBlock.makeCopyOf (loudInput, true);
-            start = threadSeconds();
-            process (*twin, twinBlock);
-            twinCost.push_back (threadSeconds() - start);
-        }
-
-        const float level = peak (block, 2, 0, blockSize);
+        const float level = peak (tailBlock, 2, 0, blockSize);
         ASSERT_TRUE (std::isfinite (level)) << "at " << (double) b / blocksPerSecond << " s of the tail";
         if (level >= minus120dB)
             lastLoud = b;
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const float x = std::abs (tailBlock.getSample (c, i));
+                denormals += std::fpclassify (x) == FP_SUBNORMAL ? 1 : 0;
+                quietest = x > 0.0f ? std::min (quietest, x) : quietest;
+            }
     }
     EXPECT_LT (lastLoud, (long) (tailLimitSeconds * blocksPerSecond))
         << "the tail is above -120 dBFS at " << (double) lastLoud / blocksPerSecond << " s";
     std::cout << "[   tail   ] " << ParameterTable::reverbTypeNames[type] << " below -120 dBFS for good after "
-              << (double) (lastLoud + 1) / blocksPerSecond << " s" << std::endl;
+              << (double) (lastLoud + 1) / blocksPerSecond << " s, quietest output " << quietest << std::endl;
 
-    if (! timeBlocks)
-        return;
-
-    // Median cost per block in each second of the tail, relative to the twin's.
-    const auto relativeCost = [&] (size_t second)
-    {
-        const auto from = (long) (second * blocksPerSecond);
-        return median ({ cost.begin() + from, cost.begin() + from + blocksPerSecond })
-               / median ({ twinCost.begin() + from, twinCost.begin() + from + blocksPerSecond });
-    };
-    const double loud = relativeCost (0);
-    size_t worst = 1;
-    for (size_t second = 1; (second + 1) * blocksPerSecond <= cost.size(); ++second)
-        if (relativeCost (second) > relativeCost (worst))
-            worst = second;
-    EXPECT_LT (relativeCost (worst), 1.5 * loud)
-        << "second " << worst << " of the tail costs " << relativeCost (worst)
-        << " times a loud block against " << loud << " in the first second";
+    // Without the flush every engine's tail but the spring's, whose filters
+    // zero it sooner, reaches the output as denormals (a million in these
+    // 150 s); with it, the output steps from the smallest normal number to zero.
+    EXPECT_EQ (denormals, 0) << "denormal output samples in the tail";
+#if SOLMIRA_SEES_FLUSH_MODE
+    EXPECT_EQ (flushed, blocks) << "tail blocks processed with flush-to-zero and denormals-are-zero";
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P (Engines, ReliabilityLongRun, ::testing::Range (0, numEngines), engineName);

@@ -86,6 +86,31 @@ namespace MenuTestSupport
         juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
     }
 
+    /** Runs the message loop until the condition holds; false if it still does
+        not after timeoutMs, a wait long enough for a busy machine. */
+    template <typename Condition>
+    bool pumpUntil (Condition condition, int timeoutMs = 10000)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounter() > end)
+                return false;
+            pump (10);
+        }
+        return true;
+    }
+
+    /** Runs the message loop until a dialog's timer has set its button's state
+        again (setDialogButtonActive, on every tick), so that the state seen
+        follows what came before, however late a busy machine runs the timer. */
+    inline bool pumpUntilTick (juce::Button& button)
+    {
+        button.setAlpha (0.25f); // an alpha the timer never sets
+        const float untouched = button.getAlpha();
+        return pumpUntil ([&] { return button.getAlpha() != untouched; });
+    }
+
     inline juce::Component* child (juce::Component& parent, const juce::String& name)
     {
         for (auto* c : parent.getChildren())

@@ -196,7 +196,7 @@ TEST_F (PresetWidgetsFixture, TheSaveBrowserTellsTheHostAfterOkWhateverTheSaveDi
         browser.showDialog();
         browser.getBrowserComponent()->setRoot (presets.root);
         browser.getBrowserComponent()->setFileName (c.typed);
-        pump (250);
+        EXPECT_TRUE (pumpUntilTick (childAs<juce::Button> (browser, "OK")));
 
         browser.okButtonClicked();
         EXPECT_EQ (access.take(), c.expected);

@@ -117,7 +117,7 @@ namespace
         {
             list().setRoot (inFolder);
             list().setFileName (name);
-            pump (250);
+            EXPECT_TRUE (pumpUntilTick (childAs<juce::Button> (browser, "OK"))) << "the browser's timer never ran";
         }
 
         Window window;
@@ -183,8 +183,8 @@ TEST_F (SaveBrowserFixture, SavingANewNameAppendsTheExtensionAndCloses)
         if (! browser.isVisible())
             browser.showDialog();
         choose (presets.root.getChildFile (c.folder), c.typed);
-        childAs<juce::Button> (browser, "OK").triggerClick();
-        pump (50);
+        childAs<juce::Button> (browser, "OK").triggerClick(); // a posted click
+        EXPECT_TRUE (pumpUntil ([&] { return ! browser.isVisible(); }));
 
         const auto file = menu.resolve (c.stored);
         EXPECT_TRUE (file.existsAsFile()) << file.getFullPathName();

@@ -30,7 +30,7 @@ namespace
         void enter (const juce::String& name)
         {
             nameBox().setText (name, true);
-            pump (300);
+            EXPECT_TRUE (pumpUntilTick (ok()));
             nameBox().keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
             pump (50);
         }
@@ -52,7 +52,7 @@ TEST_F (PromptFixture, OkFollowsTheTextWithinOneTimerTick)
     for (const auto& [text, active] : texts)
     {
         nameBox().setText (text, true);
-        pump (250);
+        ASSERT_TRUE (pumpUntilTick (ok()));
         EXPECT_EQ (ok().isEnabled(), active) << "\"" << text << "\"";
         EXPECT_EQ (ok().getAlpha(), active ? 1.0f : 128.0f / 255.0f) << "\"" << text << "\"";
     }
@@ -123,14 +123,11 @@ TEST_F (PromptFixture, ANewFolderIsMadeListedAndThePromptCloses)
 
     // The browser's list shows it once its scan has run.
     auto* list = browser.getBrowserComponent();
-    bool listed = false;
-    for (int i = 0; i < 40 && ! listed; ++i)
+    EXPECT_TRUE (pumpUntil ([&]
     {
-        pump (50);
         list->setFileName ("New Room");
-        listed = list->getHighlightedFile() == folder.file ("New Room");
-    }
-    EXPECT_TRUE (listed);
+        return list->getHighlightedFile() == folder.file ("New Room");
+    }));
 }
 
 } // namespace SOLMIRA_TEST_UNIT

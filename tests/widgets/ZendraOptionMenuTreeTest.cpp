@@ -1,4 +1,5 @@
 #include "tests/widgets/MenuTestSupport.h"
+#include "tests/support/ThreadCpuTime.h"
 #include "widgets/ZendraOptionMenuTree.h"
 #include <unistd.h>
 
@@ -380,14 +381,13 @@ TEST (ZendraOptionMenuTree, ADeepOrCrowdedTreeIsListedToItsBoundsPromptly)
 {
     const auto timedBuild = [] (ZendraOptionMenuTree& menu, const char* what)
     {
-        const auto start = juce::Time::getMillisecondCounterHiRes();
-        menu.refreshMenuTree();
-        const auto ms = juce::Time::getMillisecondCounterHiRes() - start;
+        const auto ms = 1000.0 * ThreadCpuTime::of ([&] { menu.refreshMenuTree(); }).count();
         ::testing::Test::RecordProperty (what, juce::String (ms, 1).toStdString());
         return ms;
     };
-    // A guard against a walk without end, with room for a busy machine: a
-    // bounded build reads at most 10 000 entries.
+    // A guard against a walk without end, with room for sanitisers: a bounded
+    // build reads at most 10 000 entries (about 150 ms of the thread's CPU time;
+    // waiting for a core on a busy machine does not count).
     constexpr double promptMs = 5000.0;
 
     {
