@@ -216,7 +216,7 @@ TEST (HostileDocuments, RestoresOfNewNamesKeepMemoryFlat)
     auto p = makeProcessor();
     constexpr int restores = 1000, warmUp = 50;
     size_t before = 0;
-    auto slowest = std::chrono::steady_clock::duration::zero();
+    std::chrono::duration<double> slowest {};
 
     for (int index = 0; index < restores; ++index)
     {

@@ -143,7 +143,7 @@ TEST (HostileFiles, ARegularFileThatWouldBlockIsRefusedPromptly)
         SCOPED_TRACE (file.getFullPathName().toStdString());
         const auto start = std::chrono::steady_clock::now();
         const auto read = DocumentFile::load (file);
-        EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (5)) << "two seconds of reading at most";
+        EXPECT_LT (std::chrono::steady_clock::now() - start, promptly) << "two seconds of reading at most";
         EXPECT_EQ (read.document, nullptr);
         EXPECT_NE (read.status, Status::ok);
     }
