@@ -108,7 +108,14 @@ namespace
                     marker.deleteFile();
                 state.ResumeTiming();
             }
+            const auto before = menu->getCurrentFile();
             click();
+            // A click that lands where it started measured no step.
+            if (menu->getCurrentFile() == before)
+            {
+                state.SkipWithError ("the next arrow did not move to another preset");
+                break;
+            }
         }
 
         state.counters["folderReadsPerClick"] = (double) (menu->getBuildCount() - readsBefore) / (double) state.iterations();

@@ -15,6 +15,28 @@ namespace SOLMIRA_TEST_UNIT {
 
 using namespace ProcessorTestSupport;
 
+namespace
+{
+    /** The locks and allocations work makes on this thread. */
+    struct RealtimeCost
+    {
+        int locks = 0, allocations = 0;
+    };
+
+    template <typename Work>
+    RealtimeCost costOf (Work&& work)
+    {
+        LockCounter::locks = 0;
+        AllocationCounter::allocations = 0;
+        {
+            LockCounter::Scope locks;
+            AllocationCounter::Scope allocations;
+            work();
+        }
+        return { LockCounter::locks.load(), (int) AllocationCounter::allocations.load() };
+    }
+} // namespace
+
 TEST (ProcessorRealtime, BlocksAllocateNothingThroughSwitchesNoticesAndRamps)
 {
     {
@@ -73,17 +95,9 @@ TEST (ProcessorRealtime, BlocksLongerThanPreparedAllocateNothing)
             auto block = noise (channels, n, 60u + (uint32_t) step);
             juce::MidiBuffer midi;
             const juce::ScopedLock callback (p->getCallbackLock()); // the wrapper's, taken before the block
-            AllocationCounter::allocations = 0;
-            LockCounter::locks = 0;
-            {
-                AllocationCounter::Scope scope;
-                LockCounter::Scope locks;
-                p->processBlock (block, midi);
-            }
-            EXPECT_EQ (AllocationCounter::allocations.load(), 0)
-                << ins << " in, " << outs << " out, step " << step << ", " << n << " samples";
-            EXPECT_EQ (LockCounter::locks.load(), 0)
-                << ins << " in, " << outs << " out, step " << step << ", " << n << " samples";
+            const auto cost = costOf ([&] { p->processBlock (block, midi); });
+            EXPECT_EQ (cost.allocations, 0) << ins << " in, " << outs << " out, step " << step << ", " << n << " samples";
+            EXPECT_EQ (cost.locks, 0) << ins << " in, " << outs << " out, step " << step << ", " << n << " samples";
         }
         EXPECT_EQ (p->getAllocatedBlockSize(), prepared);
     }
@@ -117,11 +131,7 @@ TEST (ProcessorRealtime, AutomationAndBlocksTakeNoLock)
         if (step % 8 == 7)
             p->setCurrentProgram ((step / 8) % Processor::numPrograms); // not the audio thread's
 
-        LockCounter::locks = 0;
-        AllocationCounter::allocations = 0;
-        {
-            LockCounter::Scope locks;
-            AllocationCounter::Scope allocations;
+        const auto automation = costOf ([&] {
             for (int index = 0; index < Processor::numHostParameters; ++index)
             {
                 const float value = index == Processor::stereoOnIndex ? (step % 2 == 0 ? 0.75f : 0.25f)
@@ -132,21 +142,15 @@ TEST (ProcessorRealtime, AutomationAndBlocksTakeNoLock)
                 parameter->setValue (value);
                 p->parameterValueChanged (index, value);
             }
-        }
-        EXPECT_EQ (LockCounter::locks.load(), 0) << "automation, step " << step;
-        EXPECT_EQ (AllocationCounter::allocations.load(), 0) << "automation, step " << step;
+        });
+        EXPECT_EQ (automation.locks, 0) << "automation, step " << step;
+        EXPECT_EQ (automation.allocations, 0) << "automation, step " << step;
 
         block = noise (2, 512, 71u + (uint32_t) step);
         const juce::ScopedLock callback (p->getCallbackLock()); // the wrapper's, taken before the block
-        LockCounter::locks = 0;
-        AllocationCounter::allocations = 0;
-        {
-            LockCounter::Scope locks;
-            AllocationCounter::Scope allocations;
-            p->processBlock (block, midi);
-        }
-        EXPECT_EQ (LockCounter::locks.load(), 0) << "block, step " << step;
-        EXPECT_EQ (AllocationCounter::allocations.load(), 0) << "block, step " << step;
+        const auto blockCost = costOf ([&] { p->processBlock (block, midi); });
+        EXPECT_EQ (blockCost.locks, 0) << "block, step " << step;
+        EXPECT_EQ (blockCost.allocations, 0) << "block, step " << step;
     }
     EXPECT_GT (p->getEngine (0).getStereoAnnouncementCount(), before + 10); // the announcements were made
 }
