@@ -1,5 +1,6 @@
 #include "processor/PatchDocumentInput.h"
 #include "processor/PatchDocumentStructure.h"
+#include "processor/WellFormedUtf8.h"
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -9,41 +10,6 @@
 
 namespace
 {
-    // Length of the well-formed UTF-8 sequence at s (RFC 3629: no overlong
-    // forms, no surrogates, nothing above U+10FFFF), or 0 when there is none.
-    size_t utf8SequenceLength (const unsigned char* s, size_t available) noexcept
-    {
-        const unsigned char lead = s[0];
-        size_t length = 0;
-        unsigned char low = 0x80, high = 0xbf; // range of the second byte
-
-        if (lead >= 0xc2 && lead <= 0xdf)
-        {
-            length = 2;
-        }
-        else if (lead >= 0xe0 && lead <= 0xef)
-        {
-            length = 3;
-            low = lead == 0xe0 ? 0xa0 : low;
-            high = lead == 0xed ? 0x9f : high;
-        }
-        else if (lead >= 0xf0 && lead <= 0xf4)
-        {
-            length = 4;
-            low = lead == 0xf0 ? 0x90 : low;
-            high = lead == 0xf4 ? 0x8f : high;
-        }
-
-        if (length == 0 || available < length || s[1] < low || s[1] > high)
-            return 0;
-
-        for (size_t k = 2; k < length; ++k)
-            if (s[k] < 0x80 || s[k] > 0xbf)
-                return 0;
-
-        return length;
-    }
-
     bool startsWithIgnoringCase (const char* s, size_t available, const char* lowerCasePrefix) noexcept
     {
         for (size_t k = 0; lowerCasePrefix[k] != 0; ++k)
@@ -146,7 +112,7 @@ namespace
         {
             if (bytes[i] >= 0x80)
             {
-                const size_t length = utf8SequenceLength (bytes + i, n - i);
+                const size_t length = WellFormedUtf8::sequenceLength (bytes + i, n - i);
                 if (length == 0)
                     return -1;
                 i += length;
