@@ -12,6 +12,7 @@ namespace SOLMIRA_TEST_UNIT {
 
 namespace
 {
+    using ImageWidgetTestSupport::render;
     using MenuTestSupport::childAs;
     using MenuTestSupport::pumpUntil;
 
@@ -43,14 +44,6 @@ namespace
         SolmiraHX2719AudioProcessor processor;
         SolmiraHX2719AudioProcessorEditor editor;
     };
-
-    juce::Image render (juce::Component& c)
-    {
-        juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
-        juce::Graphics g (image);
-        c.paintEntireComponent (g, false);
-        return image;
-    }
 
     /** Hides the blinking text caret, so that two drawings of the same state compare equal. */
     void hideCarets (juce::Component& c)
