@@ -24,9 +24,6 @@ SolmiraHX2719AudioProcessorEditor::SolmiraHX2719AudioProcessorEditor (SolmiraHX2
 {
     openExternally = [this] (const juce::String& target) { openWithDesktop (target); };
 
-    // The widgets draw with the default look-and-feel; none gets one of its own.
-    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
-
     v100Copied = false;
     EditorSettings::readSettingsFile (locations, v100Copied);
     EditorSettings::copyFactoryPresetsOnce (locations, v100Copied);
@@ -91,6 +88,12 @@ SolmiraHX2719AudioProcessorEditor::SolmiraHX2719AudioProcessorEditor (SolmiraHX2
 
     buildOverlays();
 
+    // The look-and-feel is this editor's, never the process's default, which
+    // other editors of the plug-in share. Set once every child exists, so the
+    // change reaches each one and the parts the framework builds from it (the
+    // browser's go-up button, its boxes' colours) are rebuilt with ours.
+    setLookAndFeel (&lookAndFeel);
+
     // The first tick refreshes every widget and starts the preset menu's resynchronisation.
     processor.parametersChanged = true;
     processor.channelChanged = true;
@@ -127,7 +130,7 @@ SolmiraHX2719AudioProcessorEditor::~SolmiraHX2719AudioProcessorEditor()
 
     EditorSettings::writeSettingsFile (locations, v100Copied);
     stopTimer();
-    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    setLookAndFeel (nullptr);
 }
 
 void SolmiraHX2719AudioProcessorEditor::paint (juce::Graphics& g)
