@@ -45,13 +45,19 @@ namespace
         SolmiraHX2719AudioProcessorEditor editor;
     };
 
-    /** Hides the blinking text caret, so that two drawings of the same state compare equal. */
-    void hideCarets (juce::Component& c)
+    /** Makes two drawings of the same state compare equal: hides the blinking
+        text caret, and keeps keyboard focus off the text boxes, whose outline
+        shows it; focus follows the X server's window focus, which arrives
+        whenever the server gets to it. */
+    void steadyForDrawing (juce::Component& c)
     {
         if (auto* caret = dynamic_cast<juce::CaretComponent*> (&c))
             caret->setVisible (false);
+        if (auto* text = dynamic_cast<juce::TextEditor*> (&c))
+            text->setWantsKeyboardFocus (false);
         for (auto* child : c.getChildren())
-            hideCarets (*child);
+            steadyForDrawing (*child);
+        juce::Component::unfocusAllComponents();
     }
 
     /** The popup menu window that is up (the top modal component), or null. */
@@ -100,11 +106,11 @@ namespace
         auto* list = dynamic_cast<juce::ListBox*> (browser.getBrowserComponent()->getDisplayComponent());
         EXPECT_TRUE (pumpUntil ([list] { return list != nullptr && list->getModel()->getNumRows() == 2; }));
         MenuTestSupport::pump (50);
-        hideCarets (editor);
+        steadyForDrawing (editor);
         drawn.browser = render (editor);
 
         browser.newFolderButtonClicked();
-        hideCarets (editor);
+        steadyForDrawing (editor);
         drawn.newFolder = render (editor);
         childAs<ZendraNewFolderComponent> (browser, "newFolderComponent_").hideDialog();
         browser.hideDialog();
