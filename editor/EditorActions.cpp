@@ -173,7 +173,7 @@ int SolmiraHX2719AudioProcessorEditor::presetItemAfter (const juce::String& stor
 void SolmiraHX2719AudioProcessorEditor::loadSelectedPreset()
 {
     // Told while the menu still shows the previous preset: a refusal keeps it.
-    // A pick from the menu is where the arrows go on from.
+    // After a pick the arrows step from the menu's own file again.
     failedStep = {};
     if (! loadPresetPath (presetMenu_->getCurrentFile()))
         presetMenu_->refuseChoice();
