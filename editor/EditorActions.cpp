@@ -134,20 +134,49 @@ void SolmiraHX2719AudioProcessorEditor::loadNextPreset()
 void SolmiraHX2719AudioProcessorEditor::loadAdjacentPreset (bool next)
 {
     // The menu steps only once the preset has loaded, so a file that cannot
-    // be loaded leaves it where it was. The step is taken in the tree as it
-    // is on disk, read again only if a folder changed.
+    // be loaded leaves the preset, its name and its mark as they were. The
+    // next press goes on from that file, never onto it again: a bad file
+    // cannot hold the arrows. The step is taken in the tree as it is on
+    // disk, read again only if a folder changed.
     presetMenu_->updateMenuTree();
-    const int id = presetMenu_->adjacentItem (next);
+    const auto stepFrom = presetMenu_->getCurrentFile();
+    const bool afterFailure = failedStep.file.isNotEmpty() && failedStep.from == stepFrom;
+    const int id = afterFailure ? presetItemAfter (failedStep.file, next) : presetMenu_->adjacentItem (next);
     if (id == 0)
         return;
 
-    if (loadPresetPath (presetMenu_->storedPathOf (juce::File (presetMenu_->getItemPath (id - 1)))))
+    const auto path = presetMenu_->storedPathOf (juce::File (presetMenu_->getItemPath (id - 1)));
+    if (afterFailure && path == failedStep.file)
+        return; // the tree holds nothing else to step to
+
+    if (loadPresetPath (path))
+    {
         presetMenu_->selectItem (id);
+        failedStep = {};
+    }
+    else
+    {
+        failedStep = { path, stepFrom };
+    }
+}
+
+int SolmiraHX2719AudioProcessorEditor::presetItemAfter (const juce::String& storedPath, bool next) const
+{
+    const int count = presetMenu_->getNextItemId() - 1;
+    const auto fullPath = presetMenu_->resolve (storedPath).getFullPathName();
+    for (int id = 1; id <= count; ++id)
+        if (presetMenu_->getItemPath (id - 1) == fullPath)
+            return next ? id % count + 1 : (id + count - 2) % count + 1;
+
+    // Gone from the folder since: the step goes on from the menu's own file.
+    return presetMenu_->adjacentItem (next);
 }
 
 void SolmiraHX2719AudioProcessorEditor::loadSelectedPreset()
 {
     // Told while the menu still shows the previous preset: a refusal keeps it.
+    // After a pick the arrows step from the menu's own file again.
+    failedStep = {};
     if (! loadPresetPath (presetMenu_->getCurrentFile()))
         presetMenu_->refuseChoice();
 }

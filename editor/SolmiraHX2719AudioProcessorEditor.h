@@ -85,6 +85,7 @@ private:
     void buildOverlays();
     void savePreset();
     void loadAdjacentPreset (bool next);
+    int presetItemAfter (const juce::String& storedPath, bool next) const;
     bool loadPresetPath (const juce::String& path);
     void resyncPresetMenu();
     void refreshWidgetsFromParameters();
@@ -106,6 +107,14 @@ private:
     bool resyncActive = false;
     int resyncCount = 0;
     ExternalOpener opener;
+
+    /** The file the last arrow press could not load, and the menu's file it
+        stepped from: while the menu still shows that one, the arrows step on
+        from the file that failed. */
+    struct FailedStep
+    {
+        juce::String file, from;
+    } failedStep;
 
     // The user's edits of each parameter a widget writes; declared before the
     // widgets, whose callbacks use them, so they outlive them.

@@ -21,17 +21,17 @@ namespace
         document.setAttribute ("version", "1.0");
         document.createNewChildElement ("DeviceName")->addTextElement (productName);
         auto* properties = document.createNewChildElement (propertiesTag);
-        properties->setAttribute ("deviceProductID", ProductInfo::productIdentifier);
+        properties->setAttribute (Attributes::productIdentifier.name, ProductInfo::productIdentifier);
         properties->setAttribute ("deviceVersion", ProductInfo::version);
-        properties->setAttribute ("presetVersion", "1.0");
+        properties->setAttribute (Attributes::presetVersion.name, "1.0");
         return *properties;
     }
 
     juce::XmlElement& addChannelElement (juce::XmlElement& parent, int set, const juce::String& presetPath)
     {
-        auto* channel = parent.createNewChildElement ("Channel");
+        auto* channel = parent.createNewChildElement (channelTag);
         channel->setAttribute ("channel", set);
-        channel->setAttribute ("presetPath", presetPath);
+        channel->setAttribute (Attributes::presetPath.name, presetPath);
         return *channel;
     }
 } // namespace
@@ -50,14 +50,14 @@ juce::XmlElement SolmiraHX2719AudioProcessor::createStateXml (bool presetFile) c
         return document;
     }
 
-    properties.setAttribute ("activePreset", current);
+    properties.setAttribute (Attributes::activePreset.name, current);
 
     for (int index = 0; index < numPrograms; ++index)
     {
         const auto& program = getProgram (index);
-        auto* preset = properties.createNewChildElement ("Preset");
+        auto* preset = properties.createNewChildElement (presetTag);
         preset->setAttribute ("preset", index);
-        preset->setAttribute ("activeChannel", program.getActiveChannel());
+        preset->setAttribute (Attributes::programActiveSet.name, program.getActiveChannel());
 
         for (int set = 0; set < Program::numSets; ++set)
             writeChannelValues (addChannelElement (*preset, set, getProgramPresetPath (index, set)), index, set);
@@ -74,7 +74,7 @@ juce::XmlElement SolmiraHX2719AudioProcessor::createCurrentProgramXml() const
     const int current = programBank.getCurrentProgram();
     const auto& program = getProgram (current);
 
-    properties.setAttribute ("activeChannel", program.getActiveChannel());
+    properties.setAttribute (Attributes::chunkActiveSet.name, program.getActiveChannel());
 
     for (int set = 0; set < Program::numSets; ++set)
         writeChannelValues (addChannelElement (properties, set, getProgramPresetPath (current, set)), current, set);
@@ -89,8 +89,8 @@ void SolmiraHX2719AudioProcessor::writeValueElement (juce::XmlElement& parent, i
         return;
 
     const float v = getProgram (program).getValue (set, index);
-    auto* element = parent.createNewChildElement ("Value");
-    element->setAttribute ("property", parameterRecords[(size_t) index].name);
+    auto* element = parent.createNewChildElement (valueTag);
+    element->setAttribute (Attributes::property.name, parameterRecords[(size_t) index].name);
 
     if (maxValue == 0)
     {

@@ -58,8 +58,8 @@ namespace
     constexpr juce::uint32 stateBlockTag = 0x21324356;
 
     // The names our documents carry, as our writers write them: the patch
-    // document's and the editor's settings file's. Only the root and
-    // "Properties" tags, "PresetProperties" and "v100Copied" are read by name.
+    // document's and the editor's settings file's. Every other name reaches
+    // the parser as the stand-in, which no reader takes for one of these.
     constexpr const char* knownTags[] = { "zendraPatch", "DeviceName", "Properties", "Preset", "Channel", "Value",
                                           "zendraPluginProperty", "PresetProperties" };
     constexpr const char* knownAttributes[] = { "version", "deviceProductID", "deviceVersion", "presetVersion",

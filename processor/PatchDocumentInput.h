@@ -21,9 +21,9 @@
     a well-formed tree of bounded depth, markup, name length, attribute count
     and attribute length; and every name the product does not read is first
     replaced by a name of its own (unknownTag, unknownAttribute), so that no
-    document can add a name to the pool. Elements and attributes are read by
-    their position, so a document of a newer version with more of them reads
-    as before. Everything after the root element's end is left to the
+    document can add a name to the pool. The readers skip elements and
+    attributes they do not know wherever they stand (PatchDocumentFormat.h),
+    so a document of a newer version reads as before. Everything after the root element's end is left to the
     encoding and markup checks, as the parser never reads it.
 
     Everything our writers write passes: a host state holds about 420 '<',

@@ -5,11 +5,12 @@
 #include "processor/ProductInfo.h"
 #include <cmath>
 
-// Readers of the "zendraPatch" document. They take elements by position and
-// attributes by position, whatever their names; only the root and
-// "Properties" tags are compared, ignoring case. The documents come from host
-// projects and preset files, so every value is read as a finite number and
-// limited to what a parameter could hold, and every set index is kept to A or B.
+// Readers of the "zendraPatch" document. They count only the elements of the
+// tag they read (the programs, sets and values), so an element a newer version
+// adds is skipped wherever it stands, and find each attribute as
+// PatchDocumentFormat.h says. The documents come from host projects and preset
+// files, so every value is read as a finite number and limited to what a
+// parameter could hold, and every set index is kept to A or B.
 
 namespace
 {
@@ -22,19 +23,31 @@ namespace
 
     bool isPatchDocument (const juce::XmlElement& document)
     {
-        return document.getTagName().equalsIgnoreCase (rootTag);
+        return hasTag (document, rootTag);
     }
 
     bool isProperties (const juce::XmlElement& element)
     {
-        return element.getTagName().equalsIgnoreCase (propertiesTag);
+        return hasTag (element, propertiesTag);
     }
 
     // A set number from a document becomes a program's active set, which later
     // indexes the two sets: anything but 0 or 1 is kept to the nearer of them.
-    int readSetAttribute (const juce::XmlElement& element, int position)
+    int readSetAttribute (const juce::XmlElement& element, Attribute attribute)
     {
-        return juce::jlimit (0, Program::numSets - 1, PatchDocumentInput::readInteger (element.getAttributeValue (position)));
+        return juce::jlimit (0, Program::numSets - 1, PatchDocumentInput::readInteger (attributeValue (element, attribute)));
+    }
+
+    // The parameter a "Value" element names; null for any other element.
+    const ParameterRecord* recordNamedBy (const juce::XmlElement& element, const std::vector<ParameterRecord>& records)
+    {
+        if (! hasTag (element, valueTag))
+            return nullptr;
+        const auto& name = attributeValue (element, Attributes::property);
+        for (const auto& record : records)
+            if (name == record.name)
+                return &record;
+        return nullptr;
     }
 
     bool readsAsTrue (const juce::XmlElement& element)
@@ -58,30 +71,24 @@ namespace
 void SolmiraHX2719AudioProcessor::readChannelValues (const juce::XmlElement* first, int program, int set)
 {
     for (auto* element = first; element != nullptr; element = element->getNextElement())
-        for (const auto& record : parameterRecords)
-            if (element->getAttributeValue (0) == record.name)
-                getProgram (program).setValue (set, record.parameterIndex, readNormalisedValue (*element, record));
+        if (const auto* record = recordNamedBy (*element, parameterRecords))
+            getProgram (program).setValue (set, record->parameterIndex, readNormalisedValue (*element, *record));
 }
 
 void SolmiraHX2719AudioProcessor::applyValuesToParameters (const juce::XmlElement* first, PushOrigin origin)
 {
     for (auto* element = first; element != nullptr; element = element->getNextElement())
-        for (const auto& record : parameterRecords)
-            if (element->getAttributeValue (0) == record.name)
-                pushValue (record.parameterIndex, readNormalisedValue (*element, record), origin);
+        if (const auto* record = recordNamedBy (*element, parameterRecords))
+            pushValue (record->parameterIndex, readNormalisedValue (*element, *record), origin);
 }
 
 void SolmiraHX2719AudioProcessor::findParameterRecordByName (const juce::XmlElement& element, int& maxValue,
                                                              float& stored) const
 {
-    for (const auto& record : parameterRecords)
+    if (const auto* record = recordNamedBy (element, parameterRecords))
     {
-        if (element.getAttributeValue (0) == record.name)
-        {
-            maxValue = record.maxValue;
-            stored = programBank.getLiveValue (record.parameterIndex);
-            return;
-        }
+        maxValue = record->maxValue;
+        stored = programBank.getLiveValue (record->parameterIndex);
     }
 }
 
@@ -102,7 +109,7 @@ int SolmiraHX2719AudioProcessor::restoreStateXml (const juce::XmlElement* docume
 
         if (properties == nullptr)
             return PatchLoadResult::notLoaded;
-        if (properties->getAttributeValue (0) != ProductInfo::productIdentifier)
+        if (attributeValue (*properties, Attributes::productIdentifier) != ProductInfo::productIdentifier)
             return PatchLoadResult::otherProduct;
 
         {
@@ -115,9 +122,11 @@ int SolmiraHX2719AudioProcessor::restoreStateXml (const juce::XmlElement* docume
             suspendProcessing (false);
         }
 
-        // The values of a newer preset format are applied all the same.
-        return PatchDocumentInput::readDouble (properties->getAttributeValue (2)) > 1.0 ? PatchLoadResult::newerVersion
-                                                                                        : PatchLoadResult::loaded;
+        // The values of a newer preset format are applied all the same. Only
+        // the version tells a newer format: an addition alone does not.
+        return PatchDocumentInput::readDouble (attributeValue (*properties, Attributes::presetVersion)) > 1.0
+                   ? PatchLoadResult::newerVersion
+                   : PatchLoadResult::loaded;
     }
 
     if (! isPatchDocument (*document))
@@ -132,16 +141,18 @@ int SolmiraHX2719AudioProcessor::restoreStateXml (const juce::XmlElement* docume
         if (! isProperties (*properties))
             continue;
 
-        const int activePreset = PatchDocumentInput::readInteger (properties->getAttributeValue (3));
+        const int activePreset = PatchDocumentInput::readInteger (attributeValue (*properties, Attributes::activePreset));
         int index = 0;
 
         for (auto* preset : properties->getChildIterator())
         {
             if (index >= numPrograms)
                 break;
+            if (! hasTag (*preset, presetTag))
+                continue;
 
             auto& program = getProgram (index);
-            const int activeSet = readSetAttribute (*preset, 1);
+            const int activeSet = readSetAttribute (*preset, Attributes::programActiveSet);
             program.setActiveChannel (activeSet);
             int set = 0;
 
@@ -149,8 +160,10 @@ int SolmiraHX2719AudioProcessor::restoreStateXml (const juce::XmlElement* docume
             {
                 if (set >= Program::numSets)
                     break;
+                if (! hasTag (*channel, channelTag))
+                    continue;
 
-                setProgramPresetPath (index, set, channel->getAttributeValue (1));
+                setProgramPresetPath (index, set, attributeValue (*channel, Attributes::presetPath));
                 if (index == activePreset && set == activeSet)
                 {
                     selected = index;
@@ -184,14 +197,16 @@ bool SolmiraHX2719AudioProcessor::restoreCurrentProgramXml (const juce::XmlEleme
         if (! isProperties (*properties))
             continue;
 
-        program.setActiveChannel (readSetAttribute (*properties, 3));
+        program.setActiveChannel (readSetAttribute (*properties, Attributes::chunkActiveSet));
 
         for (auto* channel : properties->getChildIterator())
         {
             if (set >= Program::numSets)
                 break;
+            if (! hasTag (*channel, channelTag))
+                continue;
 
-            setProgramPresetPath (current, set, channel->getAttributeValue (1));
+            setProgramPresetPath (current, set, attributeValue (*channel, Attributes::presetPath));
             readChannelValues (channel->getFirstChildElement(), current, set);
             ++set;
         }

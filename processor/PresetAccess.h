@@ -28,7 +28,7 @@ public:
 
     /** Loads the file into the live set as the user's own edit (the widgets
         load only what the user picked); a PatchLoadResult code. When nothing
-        was loaded (notLoaded, otherProduct), refusal says why in a sentence
+        was loaded (notLoaded, otherProduct), refusal says why in words
         for the user: the file is missing, not a regular file, too large,
         unreadable, no document, no preset, or another product's. */
     virtual int loadPreset (const juce::File& file, juce::String& refusal) = 0;

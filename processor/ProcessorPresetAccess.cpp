@@ -15,8 +15,11 @@ namespace
             case DocumentFile::Status::notRegularFile:
                 return "It is not a regular file.";
             case DocumentFile::Status::tooLarge:
-                return "It is too large: a preset holds at most " + juce::String (DocumentFile::maxFileBytes >> 20)
-                       + " MiB.";
+                // The cap on a line of its own, its number and unit joined by a
+                // no-break space: the alert's layout breaks a line that overflows
+                // at any space, the no-break one included.
+                return "It is too large.\nA preset holds at most " + juce::String (DocumentFile::maxFileBytes >> 20)
+                       + juce::String::charToString (0x00a0) + "MiB.";
             case DocumentFile::Status::unreadable:
                 return "It could not be read.";
             case DocumentFile::Status::notADocument:

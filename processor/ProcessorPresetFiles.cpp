@@ -83,11 +83,11 @@ namespace
     bool isOwnPreset (const juce::XmlElement* document)
     {
         using namespace PatchDocumentFormat;
-        if (document == nullptr || ! document->getTagName().equalsIgnoreCase (rootTag))
+        if (document == nullptr || ! hasTag (*document, rootTag))
             return false;
         for (auto* child : document->getChildIterator())
-            if (child->getTagName().equalsIgnoreCase (propertiesTag))
-                return child->getAttributeValue (0) == ProductInfo::productIdentifier;
+            if (hasTag (*child, propertiesTag))
+                return attributeValue (*child, Attributes::productIdentifier) == ProductInfo::productIdentifier;
         return false;
     }
 

@@ -38,7 +38,7 @@ namespace
     /** Each file, and the reason the alert gives for refusing it as a preset. */
     const std::tuple<const char*, Maker, const char*> hostileFiles[] = {
         { "a FIFO", makeFifo, "It is not a regular file." },
-        { "a sparse 64 GB file", makeHugeSparseFile, "It is too large: a preset holds at most 1 MiB." },
+        { "a sparse 64 GB file", makeHugeSparseFile, "It is too large.\nA preset holds at most 1\u00a0MiB." },
     };
 
     void writeView (juce::MemoryOutputStream& out, const PresetView& view)
@@ -120,7 +120,7 @@ TEST_F (EditorHostileFiles, AHostilePresetFileIsRefusedInTimeAndChangesNothing)
                 continue;
             }
             juce::MemoryInputStream in (run.report, false);
-            EXPECT_EQ (in.readString(), "\"a.zspr\"\ncould not be loaded.\n" + juce::String (reason));
+            EXPECT_EQ (in.readString(), "\"a.zspr\"\ncould not be loaded.\n" + juce::String::fromUTF8 (reason));
             EXPECT_EQ (readView (in), before);
         }
     }

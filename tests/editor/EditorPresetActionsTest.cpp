@@ -343,6 +343,63 @@ TEST_F (EditorPresetActions, APresetThatCannotBeLoadedIsReportedAndChangesNothin
     }
 }
 
+TEST_F (EditorPresetActions, TheArrowsGoOnPastAPresetThatFailsToLoad)
+{
+    // Init, J Broken and K Good in the menu's order; Init is current.
+    savePreset ("Init.zspr");
+    ASSERT_TRUE (folders.presetFolder().getChildFile ("J Broken.zspr").replaceWithText ("reverb=0.9"));
+    setParameter (Processor::reverbIndex, 0.7f);
+    savePreset ("K Good.zspr");
+    setParameter (Processor::reverbIndex, 0.5f);
+    processor.setCurrentPresetPath ("Init.zspr");
+    openEditor();
+    settle();
+
+    struct Step
+    {
+        const char* what;
+        bool next;
+        bool fails; // on J Broken: alert, and the preset stays
+        const char* path;
+        float reverb;
+    };
+    const Step steps[] = {
+        { "next from Init meets J Broken", true, true, "Init.zspr", 0.5f },
+        { "next again goes on past it", true, false, "K Good.zspr", 0.7f },
+        { "previous from K Good meets J Broken", false, true, "K Good.zspr", 0.7f },
+        { "previous again goes on past it", false, false, "Init.zspr", 0.5f },
+        { "next meets it once more", true, true, "Init.zspr", 0.5f },
+        { "the other arrow steps back from it, not from Init", false, false, "Init.zspr", 0.5f },
+        { "and on from Init as usual", false, false, "K Good.zspr", 0.7f },
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        const auto before = presetView();
+        if (step.next)
+            editor->loadNextPreset();
+        else
+            editor->loadPreviousPreset();
+
+        if (step.fails)
+        {
+            EXPECT_TRUE (shownAlert().startsWith ("\"J Broken.zspr\"\ncould not be loaded.\n")) << shownAlert();
+            EXPECT_EQ (presetView(), before);
+            widget<ZendraAlertComponent> ("alert_").hideDialog();
+        }
+        else
+        {
+            EXPECT_EQ (shownAlert(), "");
+        }
+        for (int tick = 0; tick < 4; ++tick)
+            editor->timerCallback();
+
+        EXPECT_EQ (processor.getCurrentPresetPath(), step.path);
+        EXPECT_EQ (widget<ZendraPresetMenu> ("presetMenu_").getText(), juce::String (step.path).upToLastOccurrenceOf (".", false, false));
+        EXPECT_NEAR (parameter (Processor::reverbIndex), step.reverb, 1e-5f);
+    }
+}
+
 TEST_F (EditorPresetActions, ARootPresetNamedWithABackslashIsNeitherListedNorReached)
 {
     // "..\outside.zspr" is a legal name here; as a stored path it names a file above the preset folder.

@@ -1,4 +1,5 @@
 #include "tests/editor/EditorTestSupport.h"
+#include "processor/DocumentFile.h"
 
 namespace SOLMIRA_TEST_UNIT {
 
@@ -56,6 +57,34 @@ namespace
         }
         return nullptr;
     }
+
+    /** The lines a label's text is drawn on, laid out as its look-and-feel
+        draws it (the framework's drawLabel: fitted into the label less its
+        border, as many lines as the font's height allows). */
+    juce::StringArray drawnLines (juce::Label& label)
+    {
+        auto& lookAndFeel = label.getLookAndFeel();
+        const auto font = lookAndFeel.getLabelFont (label);
+        const auto area = lookAndFeel.getLabelBorderSize (label).subtractedFrom (label.getLocalBounds()).toFloat();
+        juce::GlyphArrangement glyphs;
+        glyphs.addFittedText (font, label.getText(), area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                              label.getJustificationType(), juce::jmax (1, (int) (area.getHeight() / font.getHeight())),
+                              label.getMinimumHorizontalScale());
+
+        juce::StringArray lines;
+        float baseline = 0.0f;
+        for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+        {
+            const auto& glyph = glyphs.getGlyph (i);
+            if (lines.isEmpty() || glyph.getBaselineY() != baseline)
+            {
+                lines.add ({});
+                baseline = glyph.getBaselineY();
+            }
+            lines.getReference (lines.size() - 1) += juce::String::charToString (glyph.getCharacter());
+        }
+        return lines;
+    }
 } // namespace
 
 using EditorTextSize = EditorFixture;
@@ -88,6 +117,46 @@ TEST_F (EditorTextSize, RunTimeTextIsAtLeastAsLargeAsThePrintedText)
                                                    false, false, 0, *list);
     }
     EXPECT_GE (inkRows (row, 32), printedCapitalRows) << "a file list row " << list->getRowHeight() << " pixels high";
+}
+
+TEST_F (EditorTextSize, TheSizeRefusalKeepsItsNumberAndUnitOnOneLine)
+{
+    // Long names too, whose first line wraps: the sentence's own line must not.
+    for (const char* name : { "Big.zspr", "A rather long name for a preset that is far too large to load.zspr" })
+    {
+        SCOPED_TRACE (name);
+        folders.presetFolder().deleteRecursively();
+        savePreset ("Init.zspr");
+        const auto big = folders.presetFolder().getChildFile (name);
+        ASSERT_TRUE (big.replaceWithText (juce::String::repeatedString ("x", (int) DocumentFile::maxFileBytes + 1)));
+        processor.setCurrentPresetPath ("Init.zspr");
+        openEditor();
+        editor->loadPreviousPreset();
+
+        auto& alert = widget<ZendraAlertComponent> ("alert_");
+        ASSERT_TRUE (alert.isVisible());
+        auto* message = firstLabelIn (alert);
+        ASSERT_NE (message, nullptr);
+        ASSERT_TRUE (message->getText().contains ("MiB")) << message->getText();
+
+        const auto text = message->getText();
+        EXPECT_TRUE (text.contains (juce::String::charToString (0x00a0) + "MiB")) << "a no-break space before the unit";
+
+        // Whatever the text, the drawn line that holds the unit holds its number.
+        bool found = false;
+        for (const auto& line : drawnLines (*message))
+        {
+            if (! line.contains ("MiB"))
+                continue;
+            found = true;
+            auto number = line.upToFirstOccurrenceOf ("MiB", false, false);
+            while (number.endsWithChar (' ') || number.endsWithChar (0x00a0))
+                number = number.dropLastCharacters (1);
+            EXPECT_TRUE (juce::CharacterFunctions::isDigit (number.getLastCharacter())) << "drawn line: " << line;
+        }
+        EXPECT_TRUE (found) << text;
+        editor.reset();
+    }
 }
 
 } // namespace SOLMIRA_TEST_UNIT

@@ -154,9 +154,9 @@ TEST (PatchDocumentHardening, ExtraProgramsAndSetsAreIgnored)
             EXPECT_FLOAT_EQ (p->getProgram (i).getValue (set, Processor::reverbIndex), (float) (i + set) / 20.0f);
 
     // The program chunk reads two sets in all, across its "Properties" elements.
-    const auto chunk = juce::parseXML ("<zendraPatch><Properties a=\"\" b=\"\" c=\"\" d=\"0\">"
+    const auto chunk = juce::parseXML ("<zendraPatch><Properties a=\"\" b=\"\" c=\"\" activeChannel=\"0\">"
                                        "<Channel c=\"0\" presetPath=\"first\"/></Properties>"
-                                       "<Properties a=\"\" b=\"\" c=\"\" d=\"1\"><Channel c=\"0\" presetPath=\"second\"/>"
+                                       "<Properties a=\"\" b=\"\" c=\"\" activeChannel=\"1\"><Channel c=\"0\" presetPath=\"second\"/>"
                                        "<Channel c=\"0\" presetPath=\"third\"/></Properties></zendraPatch>");
     ASSERT_TRUE (p->restoreCurrentProgramXml (*chunk));
     EXPECT_EQ (p->getPresetPath (0), "first");

@@ -265,8 +265,8 @@ TEST (PatchDocument, PresetFileReaderChecksRootProductAndVersion)
 
 TEST (PatchDocument, PresetFileValuesAreMatchedByNameWhateverTheirOrderOrNeighbours)
 {
-    // Tags are never compared and names must match exactly: the tone element
-    // counts although it is no "Value", the mis-cased reverb does not.
+    // Only "Value" elements count, and names must match exactly: the element
+    // of another tag that names tone is skipped, the mis-cased reverb too.
     const auto mixed = presetFile (valueElement ("dryLevel", "0.10000") + "<Value>0.9</Value>"
                                    + valueElement ("Reverb", "0.90000") + valueElement ("unknown", "1")
                                    + "<Anything property=\"tone\" type=\"number\">0.20000</Anything>"
@@ -277,7 +277,7 @@ TEST (PatchDocument, PresetFileValuesAreMatchedByNameWhateverTheirOrderOrNeighbo
     ASSERT_EQ (p->restoreStateXml (document.get(), true), PatchLoadResult::loaded);
 
     EXPECT_FLOAT_EQ (p->dryLevelParameter->get(), 0.1f);
-    EXPECT_FLOAT_EQ (p->toneParameter->get(), 0.2f);
+    EXPECT_EQ (p->toneParameter->get(), 0.5f); // no "Value" element: kept
     EXPECT_EQ (p->reverbTypeParameter->getIndex(), 2);
     EXPECT_TRUE (p->stereoOnParameter->get());
     EXPECT_EQ (p->reverbParameter->get(), 0.5f); // no element: kept
