@@ -27,9 +27,14 @@ SolmiraHX2719AudioProcessorEditor::SolmiraHX2719AudioProcessorEditor (SolmiraHX2
     // The widgets draw with the default look-and-feel; none gets one of its own.
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
 
+    // Without a home that can hold the user's folders nothing is read,
+    // copied or written; the options menu's save items say why.
     v100Copied = false;
-    EditorSettings::readSettingsFile (locations, v100Copied);
-    EditorSettings::copyFactoryPresetsOnce (locations, v100Copied);
+    if (locations.userPresetFolder() != juce::File())
+    {
+        EditorSettings::readSettingsFile (locations, v100Copied);
+        EditorSettings::copyFactoryPresetsOnce (locations, v100Copied);
+    }
 
     backgroundImage = ZendraImages::editorBackground();
 
@@ -125,7 +130,8 @@ SolmiraHX2719AudioProcessorEditor::~SolmiraHX2719AudioProcessorEditor()
     presetDecButton_.reset();
     fileButton_.reset();
 
-    EditorSettings::writeSettingsFile (locations, v100Copied);
+    if (locations.settingsFile() != juce::File())
+        EditorSettings::writeSettingsFile (locations, v100Copied);
     stopTimer();
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }

@@ -268,6 +268,17 @@ DocumentFile::Read DocumentFile::load (const juce::File& file)
     return { Status::ok, std::move (document) };
 }
 
+DocumentFile::Status DocumentFile::loadBytes (const juce::File& file, juce::MemoryBlock& data)
+{
+    if (file == juce::File())
+        return Status::missing;
+
+    auto bytes = readBytes (file);
+    if (bytes.status == Status::ok)
+        data = std::move (bytes.data);
+    return bytes.status;
+}
+
 std::unique_ptr<juce::XmlElement> DocumentFile::read (const juce::File& file)
 {
     return load (file).document;

@@ -54,6 +54,11 @@ namespace DocumentFile
         stood there left as it was. The parent folder must exist. */
     bool writeFile (const juce::File& file, juce::InputStream& content, Existing existing);
 
+    /** The bytes of a file, read as load reads it (a regular file of at most
+        maxFileBytes, never blocking); data is set only with Status::ok. For
+        text files of other formats that the plug-in reads. */
+    Status loadBytes (const juce::File& file, juce::MemoryBlock& data);
+
     /** Writes the document in the framework's default text format (XML
         declaration, lines wrapped at 60 columns, "\r\n") with writeFile,
         replacing what stands there. */
