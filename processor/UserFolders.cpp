@@ -13,6 +13,13 @@
 
 namespace
 {
+    /** A ".." segment: the framework's path arithmetic turns "/.." into a path
+        relative to the working folder, so such a path names no fixed place. */
+    bool climbs (const juce::String& path)
+    {
+        return path == ".." || path.startsWith ("../") || path.endsWith ("/..") || path.contains ("/../");
+    }
+
     /** What makes a path unfit to be the home; empty when it is fit. The
         bytes are checked before any string is made of them. */
     juce::String flawOf (const char* path, juce::File& folder)
@@ -22,7 +29,11 @@ namespace
         if (path[0] != '/')
             return "is not an absolute path";
 
-        folder = juce::File (juce::String::fromUTF8 (path, (int) std::strlen (path)));
+        const auto text = juce::String::fromUTF8 (path, (int) std::strlen (path));
+        if (climbs (text))
+            return "holds a \"..\" segment";
+
+        folder = juce::File (text);
         const auto full = folder.getFullPathName();
         if (full.isEmpty() || full == juce::File::getSeparatorString())
         {
@@ -70,7 +81,7 @@ namespace
 
         // "$HOME/Documents" or an absolute path, as the desktop writes it.
         const auto value = assignment.substring (1).trim().unquoted().replace ("$HOME", home.getFullPathName());
-        if (! value.startsWithChar ('/'))
+        if (! value.startsWithChar ('/') || climbs (value))
             return {};
         const juce::File folder (value);
         const auto full = folder.getFullPathName();
