@@ -4,21 +4,22 @@
 #include <optional>
 #include <string>
 
-/** Sets (or, with nullptr, unsets) an environment variable for a scope and
-    restores what it was, byte for byte: tests give the plug-in a home of
-    their own, or a HOME that is empty or not UTF-8, and never leave the
-    process with it. Bytes stay bytes: no framework string is made of them. */
+/** Sets (or, given nullptr, unsets) one environment variable for its lifetime
+    and puts back what was there: tests that need another HOME or TMPDIR must
+    leave the process's environment as they found it. */
 class ScopedEnvironment final
 {
 public:
-    ScopedEnvironment (const char* variableName, const char* value) : name (variableName)
+    ScopedEnvironment (const char* variableName, const char* value)
+        : name (variableName)
     {
-        if (const char* old = std::getenv (name.c_str()))
-            previous = std::string (old);
+        if (const char* old = std::getenv (variableName))
+            previous = old;
+
         if (value != nullptr)
-            ::setenv (name.c_str(), value, 1);
+            ::setenv (variableName, value, 1);
         else
-            ::unsetenv (name.c_str());
+            ::unsetenv (variableName);
     }
 
     ~ScopedEnvironment()
