@@ -4,10 +4,11 @@
 #include <functional>
 #include <string>
 
-/** The user's home and documents folders, found in our own code rather than
-    through the framework's special locations: those take an empty HOME for
-    the file system's root, miscount the bytes of a HOME that is not UTF-8,
-    and read ~/.config/user-dirs.dirs with a read that a FIFO there blocks.
+/** The user's home and documents folders, found in our own code by the
+    rules the user's files need, whatever framework version is built: an
+    empty HOME counts as unset, a HOME that is not an absolute UTF-8 path (or
+    is the root) gives no home, and ~/.config/user-dirs.dirs is read with the
+    preset files' guards, so a FIFO there never blocks.
 
     Where no home can hold the user's files, the folder is juce::File() and
     problem says why in words for the user; nothing is then written anywhere. */

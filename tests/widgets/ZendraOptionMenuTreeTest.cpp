@@ -29,6 +29,15 @@ namespace
         return menu;
     }
 
+    /** The texts of a popup menu's entries, in order. */
+    juce::StringArray textsOf (const juce::PopupMenu& menu)
+    {
+        juce::StringArray texts;
+        for (const auto& entry : entries (menu))
+            texts.add (entry.text);
+        return texts;
+    }
+
     /** Counts notifications and what the label showed when each arrived. */
     struct Listener final : juce::Label::Listener
     {
@@ -286,11 +295,7 @@ TEST (ZendraOptionMenuTree, LinksToFoldersAreShownAndLoopsEndWithinTheBounds)
     PopupStandIn popup;
     popup.attach (*menu);
     menu->showPopupMenu();
-    const auto root = entries (popup.lastMenu);
-    ASSERT_EQ (root.size(), 3u);
-    EXPECT_EQ (root[0].text, "a");
-    EXPECT_EQ (root[1].text, "Hall");
-    EXPECT_EQ (root[2].text, "Top.zspr");
+    EXPECT_EQ (textsOf (popup.lastMenu), (juce::StringArray { "a", "Hall", "Top.zspr" }));
     popup.choose (3);
     EXPECT_EQ (menu->getCurrentFile(), "Hall\\Far.zspr");
     EXPECT_EQ (menu->resolve (menu->getCurrentFile()), tree.file ("Hall/Far.zspr"));
@@ -320,12 +325,8 @@ TEST (ZendraOptionMenuTree, NamesThatAreNotUtf8AreLeftOutOfTheScanThePopupAndThe
     popup.attach (*menu);
     menu->showPopupMenu();
     const auto root = entries (popup.lastMenu);
-    ASSERT_EQ (root.size(), 2u);
-    EXPECT_EQ (root[0].text, "Sub");
-    EXPECT_EQ (root[1].text, "Good.zspr");
-    const auto sub = entries (*root[0].subMenu);
-    ASSERT_EQ (sub.size(), 1u);
-    EXPECT_EQ (sub[0].text, "Inner.zspr");
+    ASSERT_EQ (textsOf (popup.lastMenu), (juce::StringArray { "Sub", "Good.zspr" }));
+    EXPECT_EQ (textsOf (*root[0].subMenu), (juce::StringArray { "Inner.zspr" }));
 
     juce::StringArray stepped;
     for (int i = 0; i < 4; ++i)
