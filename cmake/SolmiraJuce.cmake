@@ -122,6 +122,27 @@ namespace juce
 
 static std::unique_ptr<XmlElement> findFontsConfFile()]=])
 
+# The VST3 wrapper registers the host's run loop once per open view (a
+# multiset, since hosts such as Ardour and JUCE's own hand every window the same
+# one) but erased it by value when a view closed, dropping every other open
+# view's registration: the remaining editors stopped repainting and taking
+# clicks. A closing view now takes away its own registration only.
+solmira_correct_juce_source(juce_audio_plugin_client VST3/juce_VST3_Wrapper.cpp
+[=[            refreshAttachedEventLoop ([this, runLoop] { hostRunLoops.erase (runLoop); });]=]
+[=[            refreshAttachedEventLoop ([this, runLoop]
+            {
+                if (const auto registration = hostRunLoops.find (runLoop); registration != hostRunLoops.end())
+                    hostRunLoops.erase (registration);
+            });]=])
+# The copied wrapper reaches the module header through the include path (the
+# original file, which includes the plug-in filter header itself); its own
+# second include of the copy's filter header would define it twice with
+# clang, which tells the two files apart.
+solmira_correct_juce_source(juce_audio_plugin_client utility/juce_IncludeModuleHeaders.h
+[=[#include <juce_audio_plugin_client/juce_audio_plugin_client.h>
+#include "juce_CreatePluginFilter.h"]=]
+[=[#include <juce_audio_plugin_client/juce_audio_plugin_client.h>]=])
+
 # JUCE's modules, compiled once into one static library that the plug-in
 # modules, the tests and the benchmarks all link.
 add_library(solmira_juce STATIC)

@@ -33,6 +33,8 @@ void SolmiraHX2719AudioProcessorEditor::showOptionsMenu()
     // Asynchronous: a plug-in must not run a modal loop inside the host's own.
     // The editor may be closed while the menu is open.
     juce::Component::SafePointer<SolmiraHX2719AudioProcessorEditor> safeThis (this);
+    // A menu window is a desktop window of its own: it draws with the editor's look only when given it.
+    menu.setLookAndFeel (&getLookAndFeel());
     menu.showMenuAsync (juce::PopupMenu::Options()
                             .withTargetComponent (fileButton_.get())
                             .withStandardItemHeight (menuItemHeight),

@@ -1,5 +1,10 @@
 #include "editor/EditorSettings.h"
 #include "processor/DocumentFile.h"
+#include "widgets/ZendraOptionMenuTree.h"
+#include <algorithm>
+#include <sys/stat.h>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -9,20 +14,56 @@ namespace
 
     /** Copies a file to where nothing stands yet, through a temporary file
         beside it, so an interrupted copy leaves no cut-short preset behind
-        that a later copy would then keep. */
+        that a later copy would then keep. The source is read as any preset
+        is (a regular file, never blocking, bounded in size and time), so
+        nothing in the factory folder can stop the editor from opening; what
+        no preset can be (a FIFO, device, socket, a file over the cap, a
+        dangling link) is passed over and counts as done, while a file that
+        could not be read fails the copy, which is then tried again. */
     bool copyToNewFile (const juce::File& source, const juce::File& target)
     {
-        juce::FileInputStream in (source);
-        return in.openedOk() && DocumentFile::writeFile (target, in, DocumentFile::Existing::keep);
+        const auto bytes = DocumentFile::loadBytes (source);
+        switch (bytes.status)
+        {
+            case DocumentFile::Status::ok:
+            {
+                juce::MemoryInputStream in (bytes.data, false);
+                return DocumentFile::writeFile (target, in, DocumentFile::Existing::keep);
+            }
+            case DocumentFile::Status::missing:
+            case DocumentFile::Status::notRegularFile:
+            case DocumentFile::Status::tooLarge:
+                return true;
+            case DocumentFile::Status::unreadable:
+            case DocumentFile::Status::notADocument:
+                break;
+        }
+        return false;
     }
 
+    /** A source folder by device and inode, so a folder link that leads back
+        to a folder being copied is not followed round for ever. */
+    using FolderIdentity = std::pair<dev_t, ino_t>;
+
     /** Copies every file of source, with its sub-folders, into target, never
-        replacing what is there; false when a file could not be placed. */
-    bool copyMissingFiles (const juce::File& source, const juce::File& target)
+        replacing what is there; false when a file could not be placed.
+        Sub-folders go as deep as the preset menu shows them, and a folder
+        already being copied further up is passed over. */
+    bool copyMissingFiles (const juce::File& source, const juce::File& target, std::vector<FolderIdentity>& copying)
     {
+        // The type is checked here: the framework's listing takes a socket
+        // for a folder (it tests one bit that both type codes share).
+        struct stat info {};
+        if (::stat (source.getFullPathName().toRawUTF8(), &info) != 0)
+            return false;
+        const FolderIdentity identity { info.st_dev, info.st_ino };
+        if (! S_ISDIR (info.st_mode) || std::find (copying.begin(), copying.end(), identity) != copying.end()
+            || (int) copying.size() > ZendraOptionMenuTree::maxFolderDepth)
+            return true;
         if (! target.createDirectory())
             return false;
 
+        copying.push_back (identity);
         bool worked = true;
         for (const auto& entry : juce::RangedDirectoryIterator (source, false, "*", juce::File::findFilesAndDirectories))
         {
@@ -30,13 +71,20 @@ namespace
             const auto to = target.getChildFile (from.getFileName());
 
             if (entry.isDirectory())
-                worked = copyMissingFiles (from, to) && worked;
+                worked = copyMissingFiles (from, to, copying) && worked;
             else if (to.exists() || to.isSymbolicLink())
                 worked = to.existsAsFile() && worked; // the user's own file stays
             else
                 worked = copyToNewFile (from, to) && worked;
         }
+        copying.pop_back();
         return worked;
+    }
+
+    bool copyMissingFiles (const juce::File& source, const juce::File& target)
+    {
+        std::vector<FolderIdentity> copying;
+        return copyMissingFiles (source, target, copying);
     }
 } // namespace
 
@@ -61,6 +109,11 @@ void EditorSettings::copyFactoryPresetsOnce (const PresetLocations& locations, b
         const auto versionFolder = locations.factoryPresetFolder();
         if (versionFolder.isDirectory())
             v100Copied = copyMissingFiles (versionFolder, userFolder);
+
+        // Recorded at once, not only when the editor closes: an editor opened
+        // meanwhile, or after a host crash, would copy back what the user deleted.
+        if (v100Copied)
+            (void) writeSettingsFile (locations, v100Copied);
     }
 
     if (v100Copied)

@@ -24,9 +24,6 @@ SolmiraHX2719AudioProcessorEditor::SolmiraHX2719AudioProcessorEditor (SolmiraHX2
 {
     openExternally = [this] (const juce::String& target) { openWithDesktop (target); };
 
-    // The widgets draw with the default look-and-feel; none gets one of its own.
-    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
-
     // Without a home that can hold the user's folders nothing is read,
     // copied or written; the options menu's save items say why.
     v100Copied = false;
@@ -96,6 +93,12 @@ SolmiraHX2719AudioProcessorEditor::SolmiraHX2719AudioProcessorEditor (SolmiraHX2
 
     buildOverlays();
 
+    // The look-and-feel is this editor's, never the process's default, which
+    // other editors of the plug-in share. Set once every child exists, so the
+    // change reaches each one and the parts the framework builds from it (the
+    // browser's go-up button, its boxes' colours) are rebuilt with ours.
+    setLookAndFeel (&lookAndFeel);
+
     // The first tick refreshes every widget and starts the preset menu's resynchronisation.
     processor.parametersChanged = true;
     processor.channelChanged = true;
@@ -133,7 +136,7 @@ SolmiraHX2719AudioProcessorEditor::~SolmiraHX2719AudioProcessorEditor()
     if (locations.settingsFile() != juce::File())
         EditorSettings::writeSettingsFile (locations, v100Copied);
     stopTimer();
-    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    setLookAndFeel (nullptr);
 }
 
 void SolmiraHX2719AudioProcessorEditor::paint (juce::Graphics& g)

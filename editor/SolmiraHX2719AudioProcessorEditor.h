@@ -97,7 +97,9 @@ private:
     /** The type selector's step: its positions are the reverb types. */
     static constexpr double typeStep = 1.0 / (ParameterTable::numReverbTypes - 1);
 
-    // Declared first so that it outlives every widget that draws with it.
+    // This editor's own look-and-feel, set on it and on its popup menus (other
+    // editors of the plug-in keep theirs); declared first so that it outlives
+    // every widget that draws with it.
     LookAndFeel_ZendraJ5 lookAndFeel;
     SolmiraHX2719AudioProcessor& processor;
     const PresetLocations locations;

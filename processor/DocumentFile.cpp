@@ -4,6 +4,9 @@
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
  #include <cerrno>
  #include <fcntl.h>
+ #include <limits>
+ #include <optional>
+ #include <sys/resource.h>
  #include <sys/stat.h>
  #include <unistd.h>
  #include <memory>
@@ -15,17 +18,12 @@
 
 namespace
 {
+    using DocumentFile::Bytes;
     using DocumentFile::maxFileBytes;
     using DocumentFile::Status;
 
     // Longest a read may take: a local file of the cap takes milliseconds.
     constexpr double maxReadMilliseconds = 2000.0;
-
-    struct Bytes
-    {
-        Status status = Status::unreadable;
-        juce::MemoryBlock data;
-    };
 
 #if SOLMIRA_POSIX_FILES
     Status statusOfFailedCall (int error) noexcept
@@ -101,9 +99,22 @@ namespace
             total += (size_t) got;
         }
 
+        if (total > (size_t) maxFileBytes)
+            return { Status::tooLarge, {} };
         result.data.setSize (total);
-        result.status = total > (size_t) maxFileBytes ? Status::tooLarge : Status::ok;
+        result.status = Status::ok;
         return result;
+    }
+
+    /** The most bytes this process may write to a file: the soft limit, as
+        the hard one only caps what the soft one may be raised to. */
+    juce::int64 fileSizeLimit() noexcept
+    {
+        struct rlimit limit {};
+        if (::getrlimit (RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY
+            || limit.rlim_cur > (rlim_t) std::numeric_limits<juce::int64>::max())
+            return std::numeric_limits<juce::int64>::max();
+        return (juce::int64) limit.rlim_cur;
     }
 
     /** Removes the temporary file unless it was handed over. */
@@ -120,16 +131,20 @@ namespace
         JUCE_DECLARE_NON_COPYABLE (TemporaryName)
     };
 
-    bool writeAll (int fd, juce::InputStream& content)
+    /** Writes content from the file's start, never past limit bytes. */
+    bool writeAll (int fd, juce::InputStream& content, juce::int64 limit)
     {
         char buffer[16384];
-        for (;;)
+        for (juce::int64 total = 0;;)
         {
             const int got = content.read (buffer, (int) sizeof (buffer));
             if (got < 0)
                 return false;
             if (got == 0)
                 return content.isExhausted();
+            if (got > limit - total)
+                return false; // the write would raise SIGXFSZ
+            total += got;
             for (int done = 0; done < got;)
             {
                 const auto written = ::write (fd, buffer + done, (size_t) (got - done));
@@ -147,13 +162,19 @@ namespace
     // and puts it on disk; then the rename, and the folder on disk.
     bool writeFileOnDisk (const juce::File& file, juce::InputStream& content, DocumentFile::Existing existing)
     {
+        const auto limit = fileSizeLimit();
+        const auto length = content.getTotalLength();
+        if (length >= 0 && length - content.getPosition() > limit)
+            return false;
+
         const Descriptor folder (::open (file.getParentDirectory().getFullPathName().toRawUTF8(),
                                          O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (folder.fd < 0)
             return false;
 
         const std::string leaf = file.getFileName().toRawUTF8();
-        std::unique_ptr<TemporaryName> temporary;
+        // Every return from here on removes the temporary file, unless renamed.
+        std::optional<TemporaryName> temporary;
         int fd = -1;
         for (int attempt = 0; attempt < 16 && fd < 0; ++attempt)
         {
@@ -161,7 +182,7 @@ namespace
             auto name = ".solmira-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()).toStdString() + ".tmp";
             fd = ::openat (folder.fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
             if (fd >= 0)
-                temporary = std::make_unique<TemporaryName> (folder.fd, std::move (name));
+                temporary.emplace (folder.fd, std::move (name));
             else if (errno != EEXIST)
                 return false;
         }
@@ -170,7 +191,7 @@ namespace
 
         {
             const Descriptor out (fd);
-            if (! writeAll (out.fd, content) || ::fsync (out.fd) != 0)
+            if (! writeAll (out.fd, content, limit) || ::fsync (out.fd) != 0)
                 return false;
         }
 
@@ -253,12 +274,16 @@ namespace
 #endif
 } // namespace
 
-DocumentFile::Read DocumentFile::load (const juce::File& file)
+DocumentFile::Bytes DocumentFile::loadBytes (const juce::File& file)
 {
     if (file == juce::File())
         return { Status::missing, {} };
+    return readBytes (file);
+}
 
-    auto bytes = readBytes (file);
+DocumentFile::Read DocumentFile::load (const juce::File& file)
+{
+    auto bytes = loadBytes (file);
     if (bytes.status != Status::ok)
         return { bytes.status, {} };
 
@@ -266,17 +291,6 @@ DocumentFile::Read DocumentFile::load (const juce::File& file)
     if (document == nullptr)
         return { Status::notADocument, {} };
     return { Status::ok, std::move (document) };
-}
-
-DocumentFile::Status DocumentFile::loadBytes (const juce::File& file, juce::MemoryBlock& data)
-{
-    if (file == juce::File())
-        return Status::missing;
-
-    auto bytes = readBytes (file);
-    if (bytes.status == Status::ok)
-        data = std::move (bytes.data);
-    return bytes.status;
 }
 
 std::unique_ptr<juce::XmlElement> DocumentFile::read (const juce::File& file)

@@ -28,6 +28,16 @@ namespace DocumentFile
         std::unique_ptr<juce::XmlElement> document; // set only with Status::ok
     };
 
+    struct Bytes
+    {
+        Status status = Status::missing; // never notADocument: nothing is parsed
+        juce::MemoryBlock data;          // set only with Status::ok
+    };
+
+    /** The bytes of a file, read under the same rules as load, unparsed:
+        for files that are copied rather than read as documents. */
+    Bytes loadBytes (const juce::File& file);
+
     /** Reads a regular file of at most maxFileBytes and parses it. Never
         blocks on a FIFO, device or socket (the type is checked before the
         file is opened, without blocking, and again on what was opened), nor
@@ -51,13 +61,15 @@ namespace DocumentFile
         then renamed to the file's name, after which the folder is put on disk
         too. So a crash or power loss at any moment leaves the old file or the
         new one whole, never a part. False when anything failed, with what
-        stood there left as it was. The parent folder must exist. */
-    bool writeFile (const juce::File& file, juce::InputStream& content, Existing existing);
+        stood there left as it was and no temporary file left. The parent
+        folder must exist.
 
-    /** The bytes of a file, read as load reads it (a regular file of at most
-        maxFileBytes, never blocking); data is set only with Status::ok. For
-        text files of other formats that the plug-in reads. */
-    Status loadBytes (const juce::File& file, juce::MemoryBlock& data);
+        Content larger than the process may write to a file (the soft
+        RLIMIT_FSIZE, which a host may run under) is refused before anything
+        is created, and a stream of unknown length is stopped at that limit:
+        writing past it would raise SIGXFSZ, which by default ends the host,
+        and a plug-in must not change the host's signal handling. */
+    bool writeFile (const juce::File& file, juce::InputStream& content, Existing existing);
 
     /** Writes the document in the framework's default text format (XML
         declaration, lines wrapped at 60 columns, "\r\n") with writeFile,

@@ -127,12 +127,11 @@ juce::File UserFolders::documentsIn (const juce::File& home)
     if (home == juce::File())
         return {};
 
-    juce::MemoryBlock bytes;
-    const auto status = DocumentFile::loadBytes (home.getChildFile (".config").getChildFile ("user-dirs.dirs"), bytes);
-    if (status == DocumentFile::Status::ok)
+    const auto bytes = DocumentFile::loadBytes (home.getChildFile (".config").getChildFile ("user-dirs.dirs"));
+    if (bytes.status == DocumentFile::Status::ok)
     {
-        const auto* text = static_cast<const char*> (bytes.getData());
-        const auto size = bytes.getSize();
+        const auto* text = static_cast<const char*> (bytes.data.getData());
+        const auto size = bytes.data.getSize();
         for (size_t start = 0, end = 0; start < size; start = end + 1)
         {
             for (end = start; end < size && text[end] != '\n';)

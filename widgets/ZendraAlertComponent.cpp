@@ -165,3 +165,8 @@ void ZendraOverwriteComponent2::okButtonClicked()
     if (auto* browser = dynamic_cast<ZendraFileBrowser*> (getParentComponent()))
         browser->hideDialog();
 }
+
+bool ZendraAlertComponent::canModalEventBeSentToComponent (const juce::Component* target)
+{
+    return ZendraModalPanel::letsEventThrough (*this, target);
+}

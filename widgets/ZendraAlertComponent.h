@@ -18,6 +18,9 @@ public:
 
     void paint (juce::Graphics& g) override;
 
+    /** Blocks only its own editor: other editors of the plug-in stay usable. */
+    bool canModalEventBeSentToComponent (const juce::Component* target) override;
+
     virtual void setMessage (const juce::String& message);
 
     /** Shows the panel with 1 or 2 buttons and icon image `icon`; any other

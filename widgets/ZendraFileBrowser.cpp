@@ -163,3 +163,8 @@ void ZendraFileBrowser::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0xff808080));
     g.drawRect (getLocalBounds().toFloat(), 1.0f);
 }
+
+bool ZendraFileBrowser::canModalEventBeSentToComponent (const juce::Component* target)
+{
+    return ZendraModalPanel::letsEventThrough (*this, target);
+}

@@ -38,6 +38,9 @@ public:
 
     void paint (juce::Graphics& g) override;
 
+    /** Blocks only its own editor: other editors of the plug-in stay usable. */
+    bool canModalEventBeSentToComponent (const juce::Component* target) override;
+
     void selectionChanged() override {}
     void fileClicked (const juce::File&, const juce::MouseEvent&) override {}
     void fileDoubleClicked (const juce::File&) override;

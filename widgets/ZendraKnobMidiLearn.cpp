@@ -32,7 +32,9 @@ void ZendraKnobMidiLearn::mouseDown (const juce::MouseEvent& e)
     }
 
     const auto at = juce::Rectangle<int>().withPosition (e.getScreenPosition());
-    createMenu().showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (at), createMenuCallback());
+    auto menu = createMenu();
+    menu.setLookAndFeel (&getLookAndFeel()); // its window draws with the knob's look, not the process default
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (at), createMenuCallback());
 }
 
 void ZendraKnobMidiLearn::menuItemChosen (int itemId)

@@ -99,3 +99,8 @@ void ZendraNewFolderComponent::timerCallback()
     // Only an entirely empty text counts: a name of spaces enables OK.
     setDialogButtonActive (*okButton, textEditor->getText().isNotEmpty());
 }
+
+bool ZendraNewFolderComponent::canModalEventBeSentToComponent (const juce::Component* target)
+{
+    return ZendraModalPanel::letsEventThrough (*this, target);
+}

@@ -19,6 +19,9 @@ public:
 
     void paint (juce::Graphics& g) override;
 
+    /** Blocks only its own editor: other editors of the plug-in stay usable. */
+    bool canModalEventBeSentToComponent (const juce::Component* target) override;
+
     virtual void setParentIsModal (bool isModal);
     virtual void showDialog();
     virtual void hideDialog();

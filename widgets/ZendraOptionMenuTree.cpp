@@ -347,6 +347,9 @@ void ZendraOptionMenuTree::showPopupMenu()
             safe->applyChoice (id, paths[id - 1], names[id - 1]);
     };
 
+    // The popup is a desktop window of its own: it draws with this menu's look-and-feel only when given it.
+    rootMenu.setLookAndFeel (&getLookAndFeel());
+
     // Never a nested modal loop: hosts run the plug-in's message loop themselves.
     if (menuPresenter != nullptr)
         menuPresenter (rootMenu, std::move (onChosen));

@@ -1,5 +1,6 @@
 #include "widgets/ZendraSplashScreen.h"
 #include "widgets/ZendraImages.h"
+#include "widgets/ZendraModalPanel.h"
 
 ZendraSplashScreen::ZendraSplashScreen (const juce::String& name)
     : juce::Component (name),
@@ -42,4 +43,9 @@ void ZendraSplashScreen::mouseDown (const juce::MouseEvent&)
 void ZendraSplashScreen::paint (juce::Graphics& g)
 {
     g.drawImage (image, 0, 0, getWidth(), getHeight(), 0, 0, image.getWidth(), image.getHeight());
+}
+
+bool ZendraSplashScreen::canModalEventBeSentToComponent (const juce::Component* target)
+{
+    return ZendraModalPanel::letsEventThrough (*this, target);
 }

@@ -19,6 +19,9 @@ public:
     void mouseDown (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
 
+    /** Blocks only its own editor: other editors of the plug-in stay usable. */
+    bool canModalEventBeSentToComponent (const juce::Component* target) override;
+
 private:
     juce::Image image;
     std::unique_ptr<juce::Label> versionLabel;

@@ -147,7 +147,7 @@ TEST_F (EditorConstruction, PaintsTheBackgroundUnscaledAtTheOrigin)
     EXPECT_TRUE (ImageProbes::samePixels (painted, expected));
 }
 
-TEST_F (EditorConstruction, TheLastEditorOpenedSuppliesTheLookAndFeelAndClosingEitherResetsIt)
+TEST_F (EditorConstruction, EachEditorDrawsWithItsOwnLookAndFeelAndLeavesTheDefaultAlone)
 {
     auto& builtIn = juce::LookAndFeel::getDefaultLookAndFeel();
     EXPECT_EQ (dynamic_cast<LookAndFeel_ZendraJ5*> (&builtIn), nullptr);
@@ -156,23 +156,22 @@ TEST_F (EditorConstruction, TheLastEditorOpenedSuppliesTheLookAndFeelAndClosingE
     {
         SCOPED_TRACE (closeFirstOpened ? "first closed first" : "last closed first");
         auto first = std::make_unique<SolmiraHX2719AudioProcessorEditor> (processor, folders.locations());
-        auto* firstLook = &juce::LookAndFeel::getDefaultLookAndFeel();
-        EXPECT_NE (dynamic_cast<LookAndFeel_ZendraJ5*> (firstLook), nullptr);
-        EXPECT_EQ (&first->getLookAndFeel(), firstLook);
-
         auto second = std::make_unique<SolmiraHX2719AudioProcessorEditor> (processor, folders.locations());
-        auto* secondLook = &juce::LookAndFeel::getDefaultLookAndFeel();
+        auto* firstLook = &first->getLookAndFeel();
+        auto* secondLook = &second->getLookAndFeel();
+        EXPECT_NE (dynamic_cast<LookAndFeel_ZendraJ5*> (firstLook), nullptr);
         EXPECT_NE (dynamic_cast<LookAndFeel_ZendraJ5*> (secondLook), nullptr);
-        EXPECT_NE (secondLook, firstLook);
-        // Both editors now draw with the one opened last.
-        EXPECT_EQ (&first->getLookAndFeel(), secondLook);
+        EXPECT_NE (firstLook, secondLook);
+        EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), &builtIn);
 
         (closeFirstOpened ? first : second).reset();
-        EXPECT_EQ (dynamic_cast<LookAndFeel_ZendraJ5*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
+        EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), &builtIn);
 
-        // The editor left open still paints, with the built-in look.
+        // The editor left open keeps its own look, down to its overlays.
         auto& remaining = closeFirstOpened ? *second : *first;
-        EXPECT_EQ (dynamic_cast<LookAndFeel_ZendraJ5*> (&remaining.getLookAndFeel()), nullptr);
+        EXPECT_EQ (&remaining.getLookAndFeel(), closeFirstOpened ? secondLook : firstLook);
+        for (auto* child : remaining.getChildren())
+            EXPECT_EQ (&child->getLookAndFeel(), &remaining.getLookAndFeel()) << child->getName();
         render (remaining);
         (closeFirstOpened ? second : first).reset();
     }

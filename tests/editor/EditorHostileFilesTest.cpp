@@ -1,11 +1,9 @@
 #include "tests/editor/EditorTestSupport.h"
 #include "editor/EditorSettings.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/widgets/MenuTestSupport.h"
-#include <csignal>
-#include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace SOLMIRA_TEST_UNIT {
@@ -14,8 +12,6 @@ namespace SOLMIRA_TEST_UNIT {
 // FIFO where a preset or the settings file should be, and a sparse file of
 // 64 GB. Each action runs in a child process with a deadline, so a reader
 // that blocks or aborts fails its test instead of hanging or ending the run.
-// The child only acts on what the parent built: it shares the parent's
-// display connection, so it must not open windows or query the screen.
 
 using EditorTest::EditorFixture;
 using EditorTest::PresetView;
@@ -23,92 +19,8 @@ using Processor = SolmiraHX2719AudioProcessor;
 
 namespace
 {
-    constexpr double deadlineSeconds = 10.0;
+    using ChildProcess::runInChild;
     constexpr juce::int64 hugeFileBytes = (juce::int64) 64 << 30;
-
-    /** How a child process ended and what it wrote before it did. */
-    struct ChildRun
-    {
-        bool finishedInTime = false;
-        bool exitedCleanly = false;
-        juce::String ending;
-        juce::MemoryBlock report;
-    };
-
-    /** Runs action in a forked child; the child sends back what action
-        returns. A child still running at the deadline is killed. */
-    ChildRun runInChild (const std::function<juce::MemoryBlock()>& action)
-    {
-        ChildRun run;
-        int channel[2];
-        if (pipe (channel) != 0)
-        {
-            run.ending = "no pipe";
-            return run;
-        }
-
-        std::fflush (nullptr);
-        const pid_t child = fork();
-        if (child == 0)
-        {
-            close (channel[0]);
-            // An exception would unwind into the test framework's copy in
-            // this child; in a host it ends the process, so it does here.
-            juce::MemoryBlock report;
-            try
-            {
-                report = action();
-            }
-            catch (...)
-            {
-                _exit (3);
-            }
-            auto* bytes = static_cast<const char*> (report.getData());
-            for (size_t done = 0; done < report.getSize();)
-            {
-                const auto written = write (channel[1], bytes + done, report.getSize() - done);
-                if (written <= 0)
-                    _exit (2);
-                done += (size_t) written;
-            }
-            _exit (0);
-        }
-        close (channel[1]);
-        fcntl (channel[0], F_SETFL, O_NONBLOCK);
-
-        const auto start = juce::Time::getMillisecondCounterHiRes();
-        int status = 0;
-        bool ended = false;
-        for (;;)
-        {
-            char buffer[4096];
-            ssize_t got;
-            while ((got = read (channel[0], buffer, sizeof (buffer))) > 0)
-                run.report.append (buffer, (size_t) got);
-
-            if (ended)
-                break;
-            ended = waitpid (child, &status, WNOHANG) == child; // one more read drains the pipe
-            if (! ended && juce::Time::getMillisecondCounterHiRes() - start > deadlineSeconds * 1000.0)
-            {
-                kill (child, SIGKILL);
-                waitpid (child, &status, 0);
-                close (channel[0]);
-                run.ending = "still running after " + juce::String (deadlineSeconds) + " s: killed";
-                return run;
-            }
-            if (! ended)
-                juce::Thread::sleep (5);
-        }
-        close (channel[0]);
-
-        run.finishedInTime = true;
-        run.exitedCleanly = WIFEXITED (status) && WEXITSTATUS (status) == 0;
-        run.ending = WIFSIGNALED (status)                             ? "ended by signal " + juce::String (WTERMSIG (status))
-                     : WIFEXITED (status) && WEXITSTATUS (status) == 3 ? juce::String ("ended by an exception")
-                                                                        : "exit status " + juce::String (WEXITSTATUS (status));
-        return run;
-    }
 
     using Maker = std::function<bool (const juce::File&)>;
 

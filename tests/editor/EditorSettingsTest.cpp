@@ -1,10 +1,15 @@
 #include "editor/EditorSettings.h"
+#include "processor/DocumentFile.h"
 #include "processor/SolmiraHX2719AudioProcessor.h"
 #include "processor/UserFolders.h"
+#include "tests/editor/EditorTestSupport.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/SpecialFiles.h"
 #include <gtest/gtest.h>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <sys/resource.h>
 
 namespace SOLMIRA_TEST_UNIT {
 
@@ -71,6 +76,29 @@ namespace
         EditorSettings::copyFactoryPresetsOnce (locations, v100Copied);
         EditorSettings::writeSettingsFile (locations, v100Copied);
         return v100Copied;
+    }
+
+    /** Names under folder, at any depth, that a write leaves only while it is under way. */
+    juce::StringArray temporaryFiles (const juce::File& folder)
+    {
+        juce::StringArray names;
+        for (const auto& file : folder.findChildFiles (juce::File::findFilesAndDirectories, true, ".solmira-*"))
+            names.add (file.getRelativePathFrom (folder));
+        return names;
+    }
+
+    /** openAndClose in a child process under a file-size limit (none when
+        limit is RLIM_INFINITY), SIGXFSZ at its default as a host has it. */
+    ChildProcess::ChildRun openAndCloseInChild (const PresetLocations& locations, rlim_t limit)
+    {
+        return ChildProcess::runInChild ([&locations, limit]
+        {
+            struct rlimit fileSize {};
+            getrlimit (RLIMIT_FSIZE, &fileSize);
+            fileSize.rlim_cur = limit;
+            const char copied = setrlimit (RLIMIT_FSIZE, &fileSize) != 0 ? 'x' : openAndClose (locations) ? '1' : '0';
+            return juce::MemoryBlock (&copied, 1);
+        });
     }
 
     const Files version { { "Init.zspr", "init 1.0" }, { "Hall/Large Hall.zspr", "hall 1.0" }, { "Room/Drum Room.zspr", "room 1.0" } };
@@ -342,6 +370,117 @@ TEST (EditorSettings, EnsurePresetFolderCreatesItOnlyWhenMissing)
     writeFiles (folder, { { "Mine.zspr", "mine" } });
     EditorSettings::ensurePresetFolder (roots.locations);
     EXPECT_EQ (readFiles (folder), (Files { { "Mine.zspr", "mine" } }));
+}
+
+TEST (EditorSettings, UnderAFileSizeLimitTheCopyFailsCleanlyAndIsTriedAgain)
+{
+    // A host may run under a file-size limit (ulimit -f); a write past it
+    // would end the host with SIGXFSZ. The editor's first opening must still
+    // open: what does not fit is not copied, no temporary file is left, the
+    // old settings file stays, and the next opening without the limit
+    // copies what is missing.
+    const std::string large (2000, 'L');
+    Files factory = version;
+    factory["Hall/Large Hall.zspr"] = large;
+    const std::string oldSettings = "<other><PresetProperties v100Copied=\"no\"/></other>";
+
+    const struct
+    {
+        rlim_t limit;
+        Files copied;
+        std::string settings;
+    } cases[] = {
+        { 0, {}, oldSettings },
+        { 1024, { { "Init.zspr", "init 1.0" }, { "Room/Drum Room.zspr", "room 1.0" } }, settingsText ("false") },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("limit " + std::to_string (c.limit));
+        TemporaryRoots roots;
+        const auto& l = roots.locations;
+        writeFiles (l.factoryPresetFolder(), factory);
+        writeFiles (l.settingsFile().getParentDirectory(), { { l.settingsFile().getFileName(), oldSettings } });
+
+        const auto limited = openAndCloseInChild (l, c.limit);
+        ASSERT_TRUE (limited.finishedInTime && limited.exitedCleanly) << limited.ending;
+        EXPECT_EQ (limited.report.toString(), "0") << "not everything was copied";
+        EXPECT_EQ (readFiles (l.userPresetFolder()), c.copied);
+        EXPECT_EQ (bytesOf (l.settingsFile()), c.settings);
+        EXPECT_EQ (temporaryFiles (roots.base).joinIntoString (","), "");
+
+        const auto free = openAndCloseInChild (l, RLIM_INFINITY);
+        ASSERT_TRUE (free.finishedInTime && free.exitedCleanly) << free.ending;
+        EXPECT_EQ (free.report.toString(), "1");
+        EXPECT_EQ (readFiles (l.userPresetFolder()), factory);
+        EXPECT_EQ (bytesOf (l.settingsFile()), settingsText ("true"));
+    }
+}
+
+TEST (EditorSettings, TheCopyPassesOverWhatNoPresetCanBe)
+{
+    // Beside the presets: a FIFO (opening it to read would wait for a writer
+    // for ever), a socket, a sparse file over the size cap, a link to
+    // /dev/zero (no end), and a folder link back to the factory folder. The
+    // copy runs in a child that is killed if it does not finish.
+    TemporaryRoots roots;
+    const auto& l = roots.locations;
+    const auto factory = l.factoryPresetFolder();
+    writeFiles (factory, version);
+    ASSERT_TRUE (SpecialFiles::makeFifo (factory.getChildFile ("Fifo.zspr")));
+    ASSERT_TRUE (SpecialFiles::makeFifo (factory.getChildFile ("Hall/Fifo.zspr")));
+    ASSERT_TRUE (SpecialFiles::makeSparse (factory.getChildFile ("Huge.zspr"), (off_t) DocumentFile::maxFileBytes + 1));
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (factory.getChildFile ("Zero.zspr"), true));
+    ASSERT_TRUE (factory.createSymbolicLink (factory.getChildFile ("Room/Again"), true));
+    int socketFd = -1;
+    const bool haveSocket = SpecialFiles::makeSocket (factory.getChildFile ("s.zspr"), socketFd);
+
+    const auto run = openAndCloseInChild (l, RLIM_INFINITY);
+    if (socketFd >= 0)
+        ::close (socketFd);
+    if (haveSocket)
+        ::unlink (factory.getChildFile ("s.zspr").getFullPathName().toRawUTF8());
+
+    ASSERT_TRUE (run.finishedInTime && run.exitedCleanly) << run.ending;
+    EXPECT_EQ (run.report.toString(), "1") << "what no preset can be does not hold the copy back";
+    EXPECT_EQ (readFiles (l.userPresetFolder()), version);
+    juce::StringArray names;
+    for (const auto& entry : l.userPresetFolder().findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no))
+        names.add (entry.getRelativePathFrom (l.userPresetFolder()));
+    names.sort (false);
+    EXPECT_EQ (names.joinIntoString (","), "Hall,Hall/Large Hall.zspr,Init.zspr,Room,Room/Drum Room.zspr");
+}
+
+class EditorSettingsInEditors : public EditorTest::EditorFixture
+{
+};
+
+TEST_F (EditorSettingsInEditors, TheFactoryCopyIsRecordedWhileTheFirstEditorIsStillOpen)
+{
+    // A second editor opened meanwhile (another instance), or an opening
+    // after a host crash, must not copy back a factory preset the user deleted.
+    const auto l = folders.locations();
+    writeFiles (l.factoryPresetFolder(), version);
+
+    openEditor();
+    EXPECT_EQ (bytesOf (l.settingsFile()), settingsText ("true"));
+    EXPECT_EQ (readFiles (folders.presetFolder()), version);
+
+    const auto deleted = folders.presetFolder().getChildFile ("Hall/Large Hall.zspr");
+    ASSERT_TRUE (deleted.deleteFile());
+    {
+        SolmiraHX2719AudioProcessor otherProcessor;
+        SolmiraHX2719AudioProcessorEditor second (otherProcessor, l);
+        second.stopTimer();
+        EXPECT_FALSE (deleted.exists());
+    }
+    EXPECT_FALSE (deleted.exists());
+
+    // Closing still writes the settings file, and later openings copy nothing.
+    editor.reset();
+    EXPECT_EQ (bytesOf (l.settingsFile()), settingsText ("true"));
+    openEditor();
+    EXPECT_FALSE (deleted.exists());
 }
 
 } // namespace SOLMIRA_TEST_UNIT

@@ -144,19 +144,7 @@ namespace
         std::unique_ptr<juce::AudioProcessorEditor> editor;
     };
 
-    /** Sampled pixels of the picture that differ from its top-left corner: an
-        empty window has none, the painted panel many. */
-    int differingPixels (const juce::Image& picture)
-    {
-        if (! picture.isValid())
-            return 0;
-        const auto corner = picture.getPixelAt (0, 0);
-        int differing = 0;
-        for (int y = 0; y < picture.getHeight(); y += 4)
-            for (int x = 0; x < picture.getWidth(); x += 4)
-                differing += picture.getPixelAt (x, y) != corner ? 1 : 0;
-        return differing;
-    }
+    using XDisplayCapture::differingPixels;
 
     constexpr int paintedPanel = 100;
 

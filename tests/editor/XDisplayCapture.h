@@ -74,6 +74,20 @@ namespace XDisplayCapture
         XDestroyImage (x);
         return image;
     }
+
+    /** Sampled pixels of the picture that differ from its top-left corner: an
+        empty window has none, the painted panel many. */
+    inline int differingPixels (const juce::Image& picture)
+    {
+        if (! picture.isValid())
+            return 0;
+        const auto corner = picture.getPixelAt (0, 0);
+        int differing = 0;
+        for (int y = 0; y < picture.getHeight(); y += 4)
+            for (int x = 0; x < picture.getWidth(); x += 4)
+                differing += picture.getPixelAt (x, y) != corner ? 1 : 0;
+        return differing;
+    }
 } // namespace XDisplayCapture
 
 // Xlib's macros would clash with names in JUCE and GoogleTest.

@@ -1,12 +1,13 @@
 #include "tests/processor/PatchDocumentTestSupport.h"
 #include "processor/DocumentFile.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/HostileDocuments.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TestFolders.h"
 #include <chrono>
 #include <fcntl.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
+#include <functional>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace SOLMIRA_TEST_UNIT {
@@ -33,36 +34,34 @@ namespace
         juce::File root;
     };
 
-    bool makeFifo (const juce::File& file)
-    {
-        return ::mkfifo (file.getFullPathName().toRawUTF8(), 0600) == 0;
-    }
-
-    // A file that states `size` bytes and holds none on disk.
-    bool makeSparse (const juce::File& file, off_t size)
-    {
-        const int fd = ::open (file.getFullPathName().toRawUTF8(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
-        const bool ok = fd >= 0 && ::ftruncate (fd, size) == 0;
-        if (fd >= 0)
-            ::close (fd);
-        return ok;
-    }
-
-    bool makeSocket (const juce::File& file, int& fd)
-    {
-        sockaddr_un address {};
-        address.sun_family = AF_UNIX;
-        const auto path = file.getFullPathName().toStdString();
-        if (path.size() >= sizeof (address.sun_path))
-            return false;
-        std::copy (path.begin(), path.end(), address.sun_path);
-        fd = ::socket (AF_UNIX, SOCK_STREAM, 0);
-        return fd >= 0 && ::bind (fd, reinterpret_cast<sockaddr*> (&address), sizeof (address)) == 0;
-    }
+    using SpecialFiles::makeFifo;
+    using SpecialFiles::makeSocket;
+    using SpecialFiles::makeSparse;
 
     std::string bytesOfSize (size_t size)
     {
         return HostileDocuments::padded (HostileDocuments::rootWith ({}), size);
+    }
+
+    /** A stream that does not say how long it is, as a pipe's would not. */
+    struct UnknownLengthStream final : public juce::InputStream
+    {
+        explicit UnknownLengthStream (const std::string& bytes) : in (bytes.data(), bytes.size(), false) {}
+        juce::int64 getTotalLength() override { return -1; }
+        bool isExhausted() override { return in.isExhausted(); }
+        int read (void* destination, int maxBytes) override { return in.read (destination, maxBytes); }
+        juce::int64 getPosition() override { return in.getPosition(); }
+        bool setPosition (juce::int64 position) override { return in.setPosition (position); }
+        juce::MemoryInputStream in;
+    };
+
+    /** Names in folder that a save leaves only while it is under way. */
+    juce::StringArray temporaryFiles (const juce::File& folder)
+    {
+        juce::StringArray names;
+        for (const auto& entry : folder.findChildFiles (juce::File::findFilesAndDirectories, false, ".solmira-*"))
+            names.add (entry.getFileName());
+        return names;
     }
 } // namespace
 
@@ -202,6 +201,83 @@ TEST (HostileFiles, WritesNeverFollowALinkAndLeaveNoTemporaryFile)
     juce::MemoryInputStream again ("y", 1, false);
     EXPECT_TRUE (DocumentFile::writeFile (folder.file ("Presets/Free.zspr"), again, DocumentFile::Existing::keep));
     EXPECT_EQ (folder.file ("Presets/Free.zspr").loadFileAsString(), "y");
+}
+
+TEST (HostileFiles, WritesRespectTheProcessFileSizeLimit)
+{
+    // A host may run under a file-size limit (ulimit -f); a write past it
+    // raises SIGXFSZ, which by default ends the process (exit status 153).
+    // Each case runs in a child under the limit, the signal at its default.
+    Folder folder;
+    const auto file = folder.file ("Old.zspr");
+    auto p = makeProcessor();
+    ASSERT_TRUE (p->savePresetFile (file));
+    const auto bytesOf = [] (const juce::File& f)
+    {
+        juce::MemoryBlock block;
+        f.loadFileAsData (block);
+        return std::string (static_cast<const char*> (block.getData()), block.getSize());
+    };
+    const auto old = bytesOf (file);
+    ASSERT_LT (old.size(), 1024u) << "a preset fits under the 1 KiB limit";
+
+    using Write = std::function<bool()>;
+    const auto written = [&file] (size_t size, bool lengthKnown)
+    {
+        return Write ([&file, size, lengthKnown]
+        {
+            const auto bytes = bytesOfSize (size);
+            juce::MemoryInputStream known (bytes.data(), bytes.size(), false);
+            UnknownLengthStream unknown (bytes);
+            return DocumentFile::writeFile (file, lengthKnown ? static_cast<juce::InputStream&> (known) : unknown,
+                                            DocumentFile::Existing::replace);
+        });
+    };
+    const auto preset = [&p, &file] { return Write ([&p, &file] { return p->savePresetFile (file); }); };
+
+    const struct
+    {
+        const char* name;
+        rlim_t limit;
+        Write write;
+        std::string expectedContent; // empty: refused, the old file stays
+    } cases[] = {
+        { "a preset, limit 0", 0, preset(), {} },
+        { "a preset, limit 1 KiB", 1024, preset(), old },
+        { "1 byte, limit 0", 0, written (1, true), {} },
+        { "1 byte of unknown length, limit 0", 0, written (1, false), {} },
+        { "1025 bytes, limit 1 KiB", 1024, written (1025, true), {} },
+        { "1025 bytes of unknown length, limit 1 KiB", 1024, written (1025, false), {} },
+        { "30000 bytes of unknown length, limit 20000", 20000, written (30000, false), {} },
+        { "20000 bytes of unknown length, limit 20000", 20000, written (20000, false), bytesOfSize (20000) },
+        { "1024 bytes, limit 1 KiB", 1024, written (1024, true), bytesOfSize (1024) },
+        { "1024 bytes of unknown length, limit 1 KiB", 1024, written (1024, false), bytesOfSize (1024) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (file.replaceWithData (old.data(), old.size()));
+
+        const auto run = ChildProcess::runInChild ([&c]
+        {
+            struct rlimit limit {};
+            getrlimit (RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = c.limit;
+            const char saved = setrlimit (RLIMIT_FSIZE, &limit) != 0 ? 'x' : c.write() ? '1' : '0';
+            return juce::MemoryBlock (&saved, 1);
+        });
+        ASSERT_TRUE (run.finishedInTime && run.exitedCleanly) << run.ending;
+        ASSERT_EQ (run.report.getSize(), 1u);
+        EXPECT_EQ (run.report[0], c.expectedContent.empty() ? '0' : '1');
+
+        EXPECT_EQ (bytesOf (file), c.expectedContent.empty() ? old : c.expectedContent);
+        EXPECT_EQ (temporaryFiles (folder.root).joinIntoString (","), "") << "no temporary file is left";
+    }
+
+    // Without the limit the same writes go through.
+    EXPECT_TRUE (written (100000, false)());
+    EXPECT_EQ (file.getSize(), 100000);
 }
 
 TEST (HostileFiles, PresetsThatCannotBeReadChangeNothing)

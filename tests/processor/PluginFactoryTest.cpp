@@ -1,4 +1,5 @@
 #include "processor/ProductInfo.h"
+#include "tests/support/Vst3Module.h"
 #include <gtest/gtest.h>
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
@@ -7,7 +8,6 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
-#include <dlfcn.h>
 #include <string>
 
 namespace SOLMIRA_TEST_UNIT {
@@ -20,39 +20,7 @@ namespace
     using Steinberg::IPluginFactory;
     using Steinberg::IPluginFactory2;
 
-    /** The module, opened and entered for the lifetime of a test. */
-    struct Module
-    {
-        Module()
-        {
-            handle = dlopen (SOLMIRA_VST3_MODULE_FILE, RTLD_NOW | RTLD_LOCAL);
-            if (handle == nullptr)
-                return;
-            moduleEntry = (EntryFn) dlsym (handle, "ModuleEntry");
-            moduleExit = (ExitFn) dlsym (handle, "ModuleExit");
-            getFactory = (FactoryFn) dlsym (handle, "GetPluginFactory");
-            if (moduleEntry != nullptr)
-                entered = moduleEntry (handle);
-        }
-
-        ~Module()
-        {
-            if (entered && moduleExit != nullptr)
-                moduleExit();
-            if (handle != nullptr)
-                dlclose (handle);
-        }
-
-        using EntryFn = bool (*) (void*);
-        using ExitFn = bool (*)();
-        using FactoryFn = IPluginFactory* (*)();
-
-        void* handle = nullptr;
-        EntryFn moduleEntry = nullptr;
-        ExitFn moduleExit = nullptr;
-        FactoryFn getFactory = nullptr;
-        bool entered = false;
-    };
+    using Module = Vst3Module;
 
     /** The class identifier derived from its text: a three-letter tag as six
         hex digits, the plug-in code as eight, the first nine characters of the
