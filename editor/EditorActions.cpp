@@ -54,12 +54,16 @@ void SolmiraHX2719AudioProcessorEditor::handleOptionMenuAction (int itemId)
             break;
 
         case savePresetAsItem:
+            if (reportUnavailableUserFolder())
+                break;
             EditorSettings::ensurePresetFolder (locations);
             savePresetBrowser_->showDialog();
             break;
 
         case goToPresetFolderItem:
         {
+            if (reportUnavailableUserFolder())
+                break;
             const auto folder = locations.userPresetFolder();
             if (folder.isDirectory())
                 openExternally (folder.getFullPathName());
@@ -105,8 +109,21 @@ void SolmiraHX2719AudioProcessorEditor::reportOpenFailure (const juce::String& t
     alert_->showDialog (oneButton, errorIcon);
 }
 
+bool SolmiraHX2719AudioProcessorEditor::reportUnavailableUserFolder()
+{
+    const auto why = locations.whyUserFolderIsUnavailable();
+    if (why.isEmpty())
+        return false;
+    alert_->setMessage (why);
+    alert_->showDialog (oneButton, errorIcon);
+    return true;
+}
+
 void SolmiraHX2719AudioProcessorEditor::savePreset()
 {
+    if (reportUnavailableUserFolder())
+        return;
+
     const auto folder = locations.userPresetFolder();
     const auto target = SolmiraHX2719AudioProcessor::resolvePresetPath (folder, processor.getCurrentPresetPath());
 

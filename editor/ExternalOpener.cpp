@@ -1,4 +1,5 @@
 #include "editor/ExternalOpener.h"
+#include "processor/WellFormedUtf8.h"
 
 #if JUCE_LINUX || JUCE_BSD
  #include <algorithm>
@@ -28,15 +29,23 @@ namespace
                     pids.end());
     }
 
-    /** The opener's full path from PATH, or empty when PATH holds none. */
+    /** The opener's full path from PATH, or empty when PATH holds none. A
+        folder of PATH whose bytes are not UTF-8 is skipped before a string
+        is made of it. */
     juce::String findOnPath (const char* name)
     {
         const char* path = std::getenv ("PATH");
-        for (const auto& folder : juce::StringArray::fromTokens (path != nullptr ? path : "", ":", {}))
+        for (const char* start = path; start != nullptr;)
         {
-            const auto candidate = juce::File::isAbsolutePath (folder) ? juce::File (folder).getChildFile (name) : juce::File();
-            if (candidate.existsAsFile() && access (candidate.getFullPathName().toRawUTF8(), X_OK) == 0)
-                return candidate.getFullPathName();
+            const char* colon = std::strchr (start, ':');
+            const auto length = colon != nullptr ? (size_t) (colon - start) : std::strlen (start);
+            if (length > 0 && start[0] == '/' && WellFormedUtf8::isWellFormed (start, length))
+            {
+                const auto candidate = juce::File (juce::String::fromUTF8 (start, (int) length)).getChildFile (name);
+                if (candidate.existsAsFile() && access (candidate.getFullPathName().toRawUTF8(), X_OK) == 0)
+                    return candidate.getFullPathName();
+            }
+            start = colon != nullptr ? colon + 1 : nullptr;
         }
         return {};
     }

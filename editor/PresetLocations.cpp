@@ -1,7 +1,10 @@
 #include "editor/PresetLocations.h"
 #include "processor/PresetAccess.h"
 #include "processor/ProductInfo.h"
+#include "processor/UserFolders.h"
+#include "processor/WellFormedUtf8.h"
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -39,8 +42,10 @@ namespace
            #else
             const char* value = std::getenv ("SOLMIRA_FACTORY_PRESET_ROOT");
            #endif
-            const auto path = juce::String::fromUTF8 (value != nullptr ? value : "");
-            return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+            // Bytes from outside: checked before a string is made of them.
+            if (! WellFormedUtf8::isWellFormed (value) || value[0] != '/')
+                return juce::File();
+            return juce::File (juce::String::fromUTF8 (value, (int) std::strlen (value)));
         }();
         return root;
     }
@@ -60,8 +65,17 @@ PresetLocations::PresetLocations (const juce::File& userDocumentsRoot, const juc
 
 juce::File PresetLocations::userDocumentsFolder() const
 {
-    return documentsRoot != juce::File() ? documentsRoot
-                                         : juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    return documentsRoot != juce::File() ? documentsRoot : UserFolders::documents().folder;
+}
+
+juce::String PresetLocations::whyUserFolderIsUnavailable() const
+{
+    if (documentsRoot != juce::File())
+        return {};
+    const auto problem = UserFolders::home().problem;
+    if (problem.isEmpty())
+        return {};
+    return "Presets cannot be saved: the home folder is not usable (" + problem + ").";
 }
 
 juce::File PresetLocations::commonApplicationDataFolder() const
@@ -98,7 +112,11 @@ juce::File PresetLocations::fallbackFactoryFolder() const
 
 juce::File PresetLocations::settingsFile() const
 {
-    return companyFolder (userDocumentsFolder())
+    // No documents folder, no settings file: never one at the file system's root.
+    const auto documents = userDocumentsFolder();
+    if (documents == juce::File())
+        return {};
+    return companyFolder (documents)
         .getChildFile ("Settings")
         .getChildFile (juce::String (ProductInfo::folderName) + ".setting");
 }

@@ -7,8 +7,11 @@
     machine-wide, only read) and the settings file.
 
     Each location is rebuilt from its two roots every time it is asked for;
-    by default the roots are the framework's special locations, looked up at
-    that moment (on Linux the XDG documents folder and /opt). Tests give fixed
+    by default the roots are looked up at that moment: the user's documents
+    folder (UserFolders: the XDG documents folder in the home) and the
+    framework's machine-wide data folder (/opt on Linux). Where no home can
+    hold the user's folders, the user preset folder and the settings file are
+    juce::File(), and whyUserFolderIsUnavailable says why. Tests give fixed
     roots instead, directly or for every default-built object in a scope, so
     they never touch the real home or /opt; tests of the built module in a
     host, which cannot reach its objects, give it a home of their own and the
@@ -23,11 +26,18 @@ public:
         application data folders. */
     PresetLocations (const juce::File& userDocumentsRoot, const juce::File& commonApplicationDataRoot);
 
+    /** juce::File() when no home can hold it (default roots only). */
     juce::File userDocumentsFolder() const;
     juce::File commonApplicationDataFolder() const;
 
+    /** For the user, why nothing can be saved ("Presets cannot be saved: the
+        home folder is not usable (HOME is empty and ...)."); empty when the
+        user's folders are available. */
+    juce::String whyUserFolderIsUnavailable() const;
+
     /** user documents / Zendra / Presets / SolmiraHX2719: where the preset menu
-        and the save browser work, and what stored preset paths are relative to. */
+        and the save browser work, and what stored preset paths are relative
+        to; juce::File() without a documents folder. */
     juce::File userPresetFolder() const;
 
     /** common application data / Zendra / Default Presets / SolmiraHX2719 / Ver.1.0.0;
@@ -38,7 +48,8 @@ public:
     /** common application data / Zendra / Default Presets / SolmiraHX2719 / All */
     juce::File fallbackFactoryFolder() const;
 
-    /** user documents / Zendra / Settings / SolmiraHX2719.setting */
+    /** user documents / Zendra / Settings / SolmiraHX2719.setting; juce::File()
+        without a documents folder. */
     juce::File settingsFile() const;
 
     /** common application data / Zendra / User Manuals / SolmiraHX2719 Manual.pdf */
@@ -66,7 +77,7 @@ public:
 private:
     juce::File companyFolder (const juce::File& root) const;
 
-    // Empty: the framework's special location.
+    // Empty: the user's documents folder (UserFolders), the framework's machine-wide data folder.
     juce::File documentsRoot, commonDataRoot;
 
     JUCE_LEAK_DETECTOR (PresetLocations)

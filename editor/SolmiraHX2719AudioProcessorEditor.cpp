@@ -24,9 +24,14 @@ SolmiraHX2719AudioProcessorEditor::SolmiraHX2719AudioProcessorEditor (SolmiraHX2
 {
     openExternally = [this] (const juce::String& target) { openWithDesktop (target); };
 
+    // Without a home that can hold the user's folders nothing is read,
+    // copied or written; the options menu's save items say why.
     v100Copied = false;
-    EditorSettings::readSettingsFile (locations, v100Copied);
-    EditorSettings::copyFactoryPresetsOnce (locations, v100Copied);
+    if (locations.userPresetFolder() != juce::File())
+    {
+        EditorSettings::readSettingsFile (locations, v100Copied);
+        EditorSettings::copyFactoryPresetsOnce (locations, v100Copied);
+    }
 
     backgroundImage = ZendraImages::editorBackground();
 
@@ -128,7 +133,8 @@ SolmiraHX2719AudioProcessorEditor::~SolmiraHX2719AudioProcessorEditor()
     presetDecButton_.reset();
     fileButton_.reset();
 
-    EditorSettings::writeSettingsFile (locations, v100Copied);
+    if (locations.settingsFile() != juce::File())
+        EditorSettings::writeSettingsFile (locations, v100Copied);
     stopTimer();
     setLookAndFeel (nullptr);
 }

@@ -84,6 +84,8 @@ private:
                           const juce::Image& strip, juce::AudioParameterFloat* parameter, EditGesture& edit);
     void buildOverlays();
     void savePreset();
+    /** When no home can hold the user's folders, the alert says why; true then. */
+    bool reportUnavailableUserFolder();
     void loadAdjacentPreset (bool next);
     int presetItemAfter (const juce::String& storedPath, bool next) const;
     bool loadPresetPath (const juce::String& path);

@@ -1,5 +1,6 @@
 #include "processor/SolmiraHX2719AudioProcessor.h"
 #include "processor/ProductInfo.h"
+#include "processor/UserFolders.h"
 
 void SolmiraHX2719AudioProcessor::initPrograms()
 {
@@ -46,11 +47,14 @@ const juce::String SolmiraHX2719AudioProcessor::getProgramName (int index)
 
 juce::File SolmiraHX2719AudioProcessor::getUserPresetFolder()
 {
-    return getUserPresetFolderIn (juce::File::getSpecialLocation (juce::File::userDocumentsDirectory));
+    return getUserPresetFolderIn (UserFolders::documents().folder);
 }
 
 juce::File SolmiraHX2719AudioProcessor::getUserPresetFolderIn (const juce::File& documentsFolder)
 {
+    // No documents folder, no preset folder: never one at the file system's root.
+    if (documentsFolder == juce::File())
+        return {};
     return documentsFolder.getChildFile (ProductInfo::companyName)
         .getChildFile ("Presets")
         .getChildFile (ProductInfo::folderName);

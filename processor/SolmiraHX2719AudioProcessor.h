@@ -186,10 +186,12 @@ public:
         stay as they are and the host is not told. */
     void copyActiveSetOntoOther() { programBank.copyActiveSetOntoOther(); }
 
-    /** Zendra/Presets/SolmiraHX2719 under the user's documents folder. */
+    /** Zendra/Presets/SolmiraHX2719 under the user's documents folder
+        (UserFolders); juce::File() when no home can hold it. */
     static juce::File getUserPresetFolder();
 
-    /** The same folder under another documents folder (the editor's locations may be moved). */
+    /** The same folder under another documents folder (the editor's locations
+        may be moved); juce::File() under juce::File(). */
     static juce::File getUserPresetFolderIn (const juce::File& documentsFolder);
 
     //==============================================================================

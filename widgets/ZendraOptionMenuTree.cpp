@@ -1,7 +1,10 @@
 #include "widgets/ZendraOptionMenuTree.h"
 #include "processor/PresetAccess.h"
+#include "processor/UserFolders.h"
+#include "processor/WellFormedUtf8.h"
 #include <algorithm>
 #if JUCE_LINUX || JUCE_BSD
+ #include <cstring>
  #include <dirent.h>
  #include <sys/stat.h>
 #endif
@@ -33,12 +36,21 @@ namespace
         return false;
     }
 
+   #if JUCE_LINUX || JUCE_BSD
+    // Folder links are followed: a folder's device and inode guard against loops.
+    constexpr bool followsFolderLinks = true;
+   #else
+    // Without a folder's identity to guard loops with, links are not followed.
+    constexpr bool followsFolderLinks = false;
+   #endif
+
     /** One entry of a folder as the scan sees it. */
     enum class EntryKind
     {
         folder,
         linkToFolder,
-        other
+        other,
+        nameNotUtf8 // given with an empty name and file: no string is made of its bytes
     };
 
     /** Reads a folder's entries one by one until visit returns false; links
@@ -58,7 +70,17 @@ namespace
             if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
                 continue;
 
-            const auto name = juce::String::fromUTF8 (n);
+            // The framework's UTF-8 constructor overruns the heap on malformed
+            // bytes; such a name could not be opened through juce::File anyway.
+            const auto length = std::strlen (n);
+            if (! WellFormedUtf8::isWellFormed (n, length))
+            {
+                if (! visit (juce::String(), juce::File(), EntryKind::nameNotUtf8))
+                    break;
+                continue;
+            }
+
+            const auto name = juce::String::fromUTF8 (n, (int) length);
             const auto path = prefix + name;
             auto type = entry->d_type;
             struct stat info;
@@ -89,7 +111,7 @@ namespace
 
 ZendraOptionMenuTree::ZendraOptionMenuTree (const juce::String& name)
     : juce::Label (name, {}),
-      rootFolder (juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getFullPathName())
+      rootFolder (UserFolders::documents().folder.getFullPathName())
 {
     setJustificationType (juce::Justification::centred);
     setColour (juce::Label::textColourId, juce::Colour (0xffffffff));
@@ -160,6 +182,7 @@ bool ZendraOptionMenuTree::refreshMenuTree()
     itemPaths.clear();
     itemNames.clear();
     itemIds.clear();
+    enteredFolders.clear();
     nextItemId = 1;
     entriesLeft = maxScannedEntries;
     patterns = patternsOf (wildcard);
@@ -217,25 +240,25 @@ int ZendraOptionMenuTree::findItem (const juce::String& fullPath) const
     return found != itemIds.end() ? found->second : 0;
 }
 
-void ZendraOptionMenuTree::scanFolder (const juce::File& folder, bool withSubfolders,
+void ZendraOptionMenuTree::scanFolder (const juce::File& folder, const Stamp& stamp, bool withSubfolders,
                                        std::vector<NamedFile>& subfolders, std::vector<NamedFile>& files)
 {
     // A folder the budget no longer reaches is not read, and so not watched.
     if (entriesLeft <= 0)
         return;
-    stamps.emplace_back (folder, readStamp (folder));
+    stamps.emplace_back (folder, stamp);
 
     // One pass that stops at the budget, so a folder of any size costs at
-    // at most that many entries. Links to folders count but are not followed.
+    // most that many entries. Every entry counts, the ones left out too.
     forEachEntry (folder, [&] (const juce::String& name, const juce::File& file, EntryKind kind)
     {
         if (entriesLeft <= 0)
             return false;
         --entriesLeft;
 
-        if (name.containsChar ('\\'))
+        if (kind == EntryKind::nameNotUtf8 || name.containsChar ('\\'))
             return true;
-        if (kind == EntryKind::folder && withSubfolders)
+        if ((kind == EntryKind::folder || (kind == EntryKind::linkToFolder && followsFolderLinks)) && withSubfolders)
             subfolders.push_back ({ name, file });
         else if (kind == EntryKind::other && matchesAny (name, patterns))
             files.push_back ({ name, file });
@@ -248,17 +271,27 @@ void ZendraOptionMenuTree::scanFolder (const juce::File& folder, bool withSubfol
 
 int ZendraOptionMenuTree::buildMenuTree (const juce::File& folder, int depth)
 {
+    // A folder reached again (a link to an ancestor, or to a folder listed
+    // already) is left out, so links can make the tree neither endless nor
+    // list a folder twice.
+    const auto stamp = readStamp (folder);
+    if (stamp.exists && stamp.hasIdentity() && ! enteredFolders.insert ({ stamp.device, stamp.inode }).second)
+        return -1;
+
     // Folders are kept in post-order: each after its sub-folders. The popup
     // menus are made from them only when the popup opens.
     std::vector<NamedFile> subfolders, files;
-    scanFolder (folder, searchSubfolders && depth < maxFolderDepth, subfolders, files);
+    scanFolder (folder, stamp, searchSubfolders && depth < maxFolderDepth, subfolders, files);
 
     Folder entry;
     entry.subfolders.reserve (subfolders.size());
     for (const auto& subfolder : subfolders)
     {
-        entry.subfolders.push_back (buildMenuTree (subfolder.file, depth + 1));
-        folders.back().name = subfolder.name;
+        const int index = buildMenuTree (subfolder.file, depth + 1);
+        if (index < 0)
+            continue;
+        entry.subfolders.push_back (index);
+        folders[(size_t) index].name = subfolder.name;
     }
 
     entry.firstItem = nextItemId;

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -16,14 +17,20 @@
     a file is resolved. A full path is accepted as the current file too.
 
     Item ids run from 1 in depth-first order: a folder's sub-folders' items
-    first, then its own files. Symbolic links to folders are not followed, so
-    a link back to an ancestor cannot make the tree endless.
+    first, then its own files. Symbolic links to folders are shown as
+    folders (presets kept on another disk behind a link), under the link's
+    name; a folder the build has entered already, known by its device and
+    inode (a link back to an ancestor, a second link to one folder), is left
+    out, so links make the tree neither endless nor doubled.
 
     The folder tree is outside input, so a build is bounded: sub-folders are
     shown down to maxFolderDepth levels below the root, and the scan reads at
     most maxScannedEntries folder entries in all (files the wildcard skips
-    included); what lies beyond is not listed. A file or folder whose name
-    holds a "\" is left out: its stored path would name another file.
+    and names left out included); what lies beyond is not listed. A file or
+    folder whose name holds a "\" is left out: its stored path would name
+    another file. So is one whose name is not well-formed UTF-8: no string
+    is made of its bytes (the framework's UTF-8 constructor overruns the heap
+    on them), and juce::File could not open it anyway.
 
     The tree is kept between builds and read again only when a folder it read
     may have changed (each folder's change stamp, see folderMayHaveChanged):
@@ -153,14 +160,18 @@ private:
         bool exists = false;
         juce::int64 device = 0, inode = 0, modifiedNs = 0, changedNs = 0;
         bool operator== (const Stamp& other) const;
+        /** Device and inode are known (not on every platform). */
+        bool hasIdentity() const { return device != 0 || inode != 0; }
     };
     static Stamp readStamp (const juce::File& folder);
 
     /** Never built, or a folder's stamp is not what the last build read. */
     bool stampsDiffer() const;
+    /** Adds the folder's menu; its index in folders, or -1 when the folder
+        was entered already in this build and is left out. */
     int buildMenuTree (const juce::File& folder, int depth);
-    void scanFolder (const juce::File& folder, bool withSubfolders, std::vector<NamedFile>& subfolders,
-                     std::vector<NamedFile>& files);
+    void scanFolder (const juce::File& folder, const Stamp& stamp, bool withSubfolders,
+                     std::vector<NamedFile>& subfolders, std::vector<NamedFile>& files);
     juce::PopupMenu makePopup (int folderIndex, int tickedId) const;
     /** The id of the item at this full path in the kept tree; 0 when it holds none. */
     int findItem (const juce::String& fullPath) const;
@@ -175,6 +186,7 @@ private:
     juce::StringArray itemPaths;
     juce::StringArray itemNames;
     std::unordered_map<juce::String, int> itemIds; // full path: id
+    std::set<std::pair<juce::int64, juce::int64>> enteredFolders; // device, inode; for the build under way
     juce::StringArray patterns;                   // the wildcard's, for the build under way
     juce::String rootFolder;
     juce::String lastNotifiedFile;

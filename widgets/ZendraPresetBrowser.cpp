@@ -32,7 +32,8 @@ juce::String ZendraPresetBrowser::chosenPath() const
 
 bool ZendraPresetBrowser::isInPresetFolder (const juce::String& path) const
 {
-    return path.indexOfWholeWordIgnoreCase (rootFolder.getFullPathName()) >= 0;
+    // Without a preset folder (no usable home) nothing is inside it.
+    return rootFolder != juce::File() && path.indexOfWholeWordIgnoreCase (rootFolder.getFullPathName()) >= 0;
 }
 
 void ZendraPresetBrowser::okButtonClicked()

@@ -1,6 +1,7 @@
 #include "editor/EditorSettings.h"
 #include "processor/DocumentFile.h"
 #include "processor/SolmiraHX2719AudioProcessor.h"
+#include "processor/UserFolders.h"
 #include "tests/editor/EditorTestSupport.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/SpecialFiles.h"
@@ -128,7 +129,7 @@ TEST (EditorSettings, LocationsFollowTheirRoots)
         EXPECT_EQ ((fixed.*row.location)(), row.root.getChildFile (row.path)) << row.path;
 
         // By default the machine's own folders, and while a ScopedRoots exists its roots.
-        const auto machineRoot = row.root == documents ? juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+        const auto machineRoot = row.root == documents ? UserFolders::documents().folder
                                                        : juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory);
         EXPECT_EQ ((defaults.*row.location)(), machineRoot.getChildFile (row.path)) << row.path;
         {

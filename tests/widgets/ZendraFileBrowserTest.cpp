@@ -260,4 +260,64 @@ TEST_F (SaveBrowserFixture, DoubleClickingAFileActsAsOk)
     EXPECT_EQ (processor.getCurrentPresetPath(), "Before.zspr");
 }
 
+namespace
+{
+    /** The names the browser lists once its scan has finished, sorted. */
+    juce::StringArray listedNames (Flags& list)
+    {
+        auto& contents = list.getDisplayComponent()->directoryContentsList;
+        EXPECT_TRUE (pumpUntil ([&] { return ! contents.isStillLoading(); })) << "the listing never finished";
+        juce::StringArray names;
+        for (int i = 0; i < contents.getNumFiles(); ++i)
+            names.add (contents.getFile (i).getFileName());
+        names.sort (false);
+        return names;
+    }
+} // namespace
+
+TEST (ZendraFileBrowser, TheSaveBrowserListsOnlyNamesThatAreUtf8)
+{
+    // The preset folder (Sub) and its parent hold names that are not UTF-8,
+    // as files and folders. The framework's listing made strings of them
+    // unchecked: a heap overflow (seen by the ASan build) when the browser
+    // walked up, and cut names standing for other files.
+    TreeWithNamesThatAreNotUtf8 tree;
+    const auto presetFolder = tree.file ("Sub");
+    Processor processor;
+    ZendraPresetMenu menu ("presetMenu_");
+    menu.setRootFolder (presetFolder.getFullPathName());
+    menu.setWildcard ("*.zspr");
+    Window window;
+    ZendraPresetBrowser browser ("savePresetBrowser_", "Save", presetFolder, "*.zspr", &processor, &menu);
+    window.holdHidden (browser);
+    browser.showDialog();
+    auto& list = *browser.getBrowserComponent();
+
+    EXPECT_EQ (listedNames (list), (juce::StringArray { "Inner.zspr" }));
+    list.goUp();
+    EXPECT_EQ (list.getRoot(), tree.root);
+    EXPECT_EQ (listedNames (list), (juce::StringArray { "Good.zspr", "Sub" }));
+
+    // The new-folder step lists the folder again.
+    list.setRoot (presetFolder);
+    browser.newFolderButtonClicked();
+    auto& prompt = childAs<ZendraNewFolderComponent> (browser, "newFolderComponent_");
+    ASSERT_TRUE (prompt.isVisible());
+    childAs<juce::TextEditor> (prompt, "textEditor_").setText ("Made", false);
+    prompt.createFolder();
+    EXPECT_TRUE (presetFolder.getChildFile ("Made").isDirectory());
+    EXPECT_EQ (listedNames (list), (juce::StringArray { "Inner.zspr", "Made" }));
+
+    // A save there lists the new preset beside the valid ones, in the browser and the menu.
+    list.setFileName ("Saved");
+    browser.okButtonClicked();
+    EXPECT_TRUE (presetFolder.getChildFile ("Saved.zspr").existsAsFile());
+    EXPECT_EQ (menu.getCurrentFile(), "Saved.zspr");
+    EXPECT_EQ (listedNames (list), (juce::StringArray { "Inner.zspr", "Made", "Saved.zspr" }));
+    menu.refreshMenuTree();
+    ASSERT_EQ (menu.getNextItemId(), 3);
+    EXPECT_EQ (menu.getItemName (0), "Inner");
+    EXPECT_EQ (menu.getItemName (1), "Saved");
+}
+
 } // namespace SOLMIRA_TEST_UNIT

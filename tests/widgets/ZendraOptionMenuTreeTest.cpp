@@ -29,6 +29,15 @@ namespace
         return menu;
     }
 
+    /** The texts of a popup menu's entries, in order. */
+    juce::StringArray textsOf (const juce::PopupMenu& menu)
+    {
+        juce::StringArray texts;
+        for (const auto& entry : entries (menu))
+            texts.add (entry.text);
+        return texts;
+    }
+
     /** Counts notifications and what the label showed when each arrived. */
     struct Listener final : juce::Label::Listener
     {
@@ -235,7 +244,7 @@ TEST (ZendraOptionMenuTree, MissingRootAndNoSubFolders)
     EXPECT_EQ (flat->getItemName (0), "Top");
 }
 
-TEST (ZendraOptionMenuTree, LinksToFoldersAreNotFollowed)
+TEST (ZendraOptionMenuTree, ALinkBackToAnAncestorIsLeftOut)
 {
     TempTree tree;
     tree.add ("Loop/In.zspr");
@@ -251,6 +260,97 @@ TEST (ZendraOptionMenuTree, LinksToFoldersAreNotFollowed)
     EXPECT_EQ (menu->getItemName (0), "In");
     EXPECT_EQ (menu->getItemName (1), "Linked") << "links to files are listed";
     EXPECT_EQ (menu->getItemName (2), "Top");
+}
+
+TEST (ZendraOptionMenuTree, LinksToFoldersAreShownAndLoopsEndWithinTheBounds)
+{
+    // Presets kept on another disk behind a link, and links that would loop
+    // or show one folder twice.
+    TempTree tree, elsewhere;
+    elsewhere.add ("Far.zspr");
+    elsewhere.add ("Deeper/Deep.zspr");
+    tree.add ("Top.zspr");
+    tree.add ("a/b/InB.zspr");
+    const auto link = [] (const juce::File& target, const juce::File& at)
+    { return symlink (target.getFullPathName().toRawUTF8(), at.getFullPathName().toRawUTF8()) == 0; };
+    ASSERT_TRUE (link (elsewhere.root, tree.file ("Hall")));
+    ASSERT_TRUE (link (elsewhere.root, tree.file ("Hall2")));                 // the same folder again
+    ASSERT_TRUE (link (tree.file ("a"), tree.file ("a/b/up")));               // a -> its own parent
+    ASSERT_TRUE (link (tree.root, elsewhere.file ("Deeper/backToTheTree"))); // through the other disk to the root
+
+    auto menu = makeMenu (tree);
+    menu->refreshMenuTree();
+    const std::pair<const char*, const char*> expected[] = {
+        { "a/b/InB.zspr", "InB" }, { "Hall/Deeper/Deep.zspr", "Deep" }, { "Hall/Far.zspr", "Far" }, { "Top.zspr", "Top" },
+    };
+    ASSERT_EQ (menu->getNextItemId() - 1, 4);
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ (menu->getItemPath (i), tree.file (expected[i].first).getFullPathName()) << i;
+        EXPECT_EQ (menu->getItemName (i), expected[i].second) << i;
+    }
+    EXPECT_EQ (menu->getMenuCount(), 5) << "the root, a, b, Hall and Deeper";
+
+    // Shown under the link's name, and chosen as a path inside the preset folder.
+    PopupStandIn popup;
+    popup.attach (*menu);
+    menu->showPopupMenu();
+    EXPECT_EQ (textsOf (popup.lastMenu), (juce::StringArray { "a", "Hall", "Top.zspr" }));
+    popup.choose (3);
+    EXPECT_EQ (menu->getCurrentFile(), "Hall\\Far.zspr");
+    EXPECT_EQ (menu->resolve (menu->getCurrentFile()), tree.file ("Hall/Far.zspr"));
+
+    // The arrows step over the same items.
+    menu->selectNextItem();
+    EXPECT_EQ (menu->getCurrentFile(), "Top.zspr");
+    menu->selectNextItem();
+    EXPECT_EQ (menu->getCurrentFile(), "a\\b\\InB.zspr");
+}
+
+TEST (ZendraOptionMenuTree, NamesThatAreNotUtf8AreLeftOutOfTheScanThePopupAndTheArrows)
+{
+    // The scan made strings of such names unchecked: a heap overflow (seen
+    // by the ASan build), or cut names ("Caf") standing for other files.
+    TreeWithNamesThatAreNotUtf8 tree;
+    auto menu = makeMenu (tree);
+    menu->refreshMenuTree();
+
+    const auto valid = tree.validPresets();
+    ASSERT_EQ (menu->getNextItemId() - 1, valid.size());
+    for (int i = 0; i < valid.size(); ++i)
+        EXPECT_EQ (menu->getItemPath (i), valid[i]) << i;
+    EXPECT_EQ (menu->getMenuCount(), 2) << "the root and Sub";
+
+    PopupStandIn popup;
+    popup.attach (*menu);
+    menu->showPopupMenu();
+    const auto root = entries (popup.lastMenu);
+    ASSERT_EQ (textsOf (popup.lastMenu), (juce::StringArray { "Sub", "Good.zspr" }));
+    EXPECT_EQ (textsOf (*root[0].subMenu), (juce::StringArray { "Inner.zspr" }));
+
+    juce::StringArray stepped;
+    for (int i = 0; i < 4; ++i)
+    {
+        menu->selectNextItem();
+        stepped.add (menu->getCurrentFile());
+    }
+    EXPECT_EQ (stepped, (juce::StringArray { "Sub\\Inner.zspr", "Good.zspr", "Sub\\Inner.zspr", "Good.zspr" }));
+    menu->selectPreviousItem();
+    EXPECT_EQ (menu->getCurrentFile(), "Sub\\Inner.zspr");
+}
+
+TEST (ZendraOptionMenuTree, NamesLeftOutCountTowardTheEntriesABuildReads)
+{
+    // A folder crowded with names that are never listed still ends the scan
+    // at the bound: the sub-folder beside them is not read.
+    TempTreeOfBytes tree;
+    tree.add ("Sub/Inner.zspr");
+    for (int i = 0; i < ZendraOptionMenuTree::maxScannedEntries; ++i)
+        ASSERT_TRUE (addRaw (tree.root, "n" + std::to_string (i) + "\xe9.zspr"));
+
+    auto menu = makeMenu (tree);
+    menu->refreshMenuTree();
+    EXPECT_EQ (menu->getNextItemId(), 1);
 }
 
 TEST (ZendraOptionMenuTree, ListenersAreToldOfNewChoicesBeforeTheTextChanges)
