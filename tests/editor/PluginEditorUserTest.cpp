@@ -7,6 +7,7 @@
 #include "processor/ProductInfo.h"
 #include "tests/support/DisplayAtoms.h"
 #include "tests/support/TestFolders.h"
+#include "tests/editor/HostedPluginHome.h"
 #include "tests/widgets/MenuTestSupport.h"
 #include "tests/editor/XDisplayCapture.h" // last: it undoes Xlib's macros
 
@@ -33,57 +34,8 @@ namespace
         return juce::File (SOLMIRA_VST3_MODULE_FILE).getParentDirectory().getParentDirectory().getParentDirectory();
     }
 
-    /** The hosted module's stand-in for the machine-wide data folder (/opt),
-        where its first opening looks for factory presets. The module reads
-        the variable once, so the folder is the process's; each test empties it. */
-    struct FactoryPresetRoot final
-    {
-        FactoryPresetRoot() { setenv ("SOLMIRA_FACTORY_PRESET_ROOT", folder.getFullPathName().toRawUTF8(), 1); }
-        ~FactoryPresetRoot() { folder.deleteRecursively(); }
-
-        const juce::File folder { TestFolders::createUnique ("solmira-factory-root") };
-    };
-
-    const juce::File& factoryPresetRoot()
-    {
-        static const FactoryPresetRoot root;
-        return root.folder;
-    }
-
-    /** A home of its own for the hosted plug-in, so the real documents folder
-        is never touched (JUCE finds the documents folder under HOME), and an
-        empty factory preset root, so what is installed under /opt is never read. */
-    struct TemporaryHome final
-    {
-        TemporaryHome()
-        {
-            folder.createDirectory();
-            documents.createDirectory();
-            factoryPresetRoot().deleteRecursively();
-            factoryPresetRoot().createDirectory();
-            for (const char* name : { "HOME", "XDG_DOCUMENTS_DIR" })
-                if (const char* value = std::getenv (name))
-                    saved.set (name, value);
-            setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-            setenv ("XDG_DOCUMENTS_DIR", documents.getFullPathName().toRawUTF8(), 1);
-        }
-
-        ~TemporaryHome()
-        {
-            for (const char* name : { "HOME", "XDG_DOCUMENTS_DIR" })
-            {
-                if (saved.containsKey (name))
-                    setenv (name, saved[name].toRawUTF8(), 1);
-                else
-                    unsetenv (name);
-            }
-            folder.deleteRecursively();
-        }
-
-        const juce::File folder { TestFolders::createUnique ("solmira-user-home") };
-        const juce::File documents { folder.getChildFile ("Documents") };
-        juce::StringPairArray saved;
-    };
+    using HostedPluginHome::factoryPresetRoot;
+    using HostedPluginHome::TemporaryHome;
 
     using MenuTestSupport::pump;
     using MenuTestSupport::pumpUntil; // waits up to 10 s, for what normally takes milliseconds

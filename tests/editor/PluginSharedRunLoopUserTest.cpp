@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 #include "tests/support/DisplayAtoms.h"
+#include "tests/editor/HostedPluginHome.h"
 #include "tests/support/Vst3Module.h"
 #include "tests/editor/XDisplayCapture.h" // last: it undoes Xlib's macros
 
@@ -321,6 +322,8 @@ namespace
 
 TEST (PluginSharedRunLoop, ClosingOneEditorLeavesTheOtherServedByTheRunLoop)
 {
+    // The editors' first opening copies presets and writes settings: into a home of the test's own.
+    const HostedPluginHome::TemporaryHome home;
     DisplayAtoms::createWindowManagerAtoms();
     XDisplayCapture::Connection display;
     ASSERT_NE (display.get(), nullptr) << "no X display";
@@ -369,6 +372,8 @@ TEST (PluginSharedRunLoop, ClosingOneEditorLeavesTheOtherServedByTheRunLoop)
         second.closeView();
     }
     EXPECT_EQ (runLoop.numEventHandlers(), 0u) << "every view closed leaves nothing registered";
+    EXPECT_TRUE (home.documents.getChildFile ("Zendra/Settings/SolmiraHX2719.setting").existsAsFile())
+        << "the editors' settings belong in the test's home";
 }
 
 } // namespace SOLMIRA_TEST_UNIT
