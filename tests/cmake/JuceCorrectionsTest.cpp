@@ -2,53 +2,39 @@
 // listings and paths from the environment never turn bytes that are not
 // UTF-8 into strings. Run under AddressSanitizer, the uncorrected framework
 // overruns the heap in these tests.
+#include "tests/support/NamesOnDisk.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TestFolders.h"
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
-#include <fcntl.h>
 #include <pwd.h>
 #include <set>
 #include <sys/stat.h>
-#include <sys/types.h>
 #include <unistd.h>
 
 namespace
 {
-    // Names a system writing Windows-1252 leaves behind, and sequences a
+    // Beside the names a Windows-1252 system leaves behind, sequences a
     // lenient decoder reads as a zero or as fewer characters than bytes.
-    const std::vector<std::string> namesThatAreNotUtf8 {
-        "Caf\xE9",
-        "Grande salle de concert \xE0 Montr\xE9" "al, r\xE9verb\xE9ration longue pour les cordes et le ch\x9C" "ur",
-        "\x80",
-        "Hall\xC0" + std::string (200, 'Z'),
-        "\xFF\xFE",
-        "zero\xC0\x80" "after",
-        "surrogate\xED\xA0\x80",
-        "five\xF8\x88\x80\x80\x80",
-    };
+    std::vector<std::string> namesThatAreNotUtf8()
+    {
+        auto names = NamesOnDisk::namesThatAreNotUtf8();
+        names.insert (names.end(), { "Hall\xC0" + std::string (200, 'Z'), "zero\xC0\x80" "after",
+                                     "surrogate\xED\xA0\x80", "five\xF8\x88\x80\x80\x80" });
+        return names;
+    }
 
     const std::vector<std::string> wellFormedNames { "Init", "Caf\xC3\xA9", "Hall" };
 
-    void createFile (const std::string& path)
-    {
-        const int fd = ::open (path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-        ASSERT_GE (fd, 0) << path;
-        ASSERT_EQ (::write (fd, "x", 1), 1);
-        ::close (fd);
-    }
-
-    /** Each name as a file ("<name>.zspr") and as a folder, in folder; true
-        for the names that are well-formed. */
+    /** Each name as a file ("<name>.zspr") and as a folder ("<name> Folder"). */
     void fill (const juce::File& folder)
     {
-        const auto root = folder.getFullPathName().toStdString() + "/";
-        for (const auto* names : { &namesThatAreNotUtf8, &wellFormedNames })
+        for (const auto& names : { namesThatAreNotUtf8(), wellFormedNames })
         {
-            for (const auto& name : *names)
+            for (const auto& name : names)
             {
-                createFile (root + name + ".zspr");
-                ASSERT_EQ (::mkdir ((root + name + " Folder").c_str(), 0755), 0) << name;
+                ASSERT_TRUE (NamesOnDisk::addRaw (folder, name + ".zspr")) << name;
+                ASSERT_TRUE (NamesOnDisk::addRaw (folder, name + " Folder/")) << name;
             }
         }
     }
@@ -73,7 +59,7 @@ namespace
             sub.createDirectory();
             fill (sub);
         }
-        ~FilledFolder() { root.deleteRecursively(); }
+        ~FilledFolder() { NamesOnDisk::removeTree (root); }
 
         const juce::File root { TestFolders::createUnique ("solmira-names") };
         const juce::File sub { root.getChildFile ("Sub") };

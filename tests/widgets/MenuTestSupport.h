@@ -2,12 +2,11 @@
 
 #include "processor/SolmiraHX2719AudioProcessor.h"
 #include "tests/support/DisplayAtoms.h"
+#include "tests/support/NamesOnDisk.h"
 #include "widgets/ZendraPresetMenu.h"
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <cstdio>
-#include <fcntl.h>
-#include <ftw.h>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -47,37 +46,15 @@ namespace MenuTestSupport
         juce::File root { juce::File::createTempFile ("tree") };
     };
 
-    /** Makes a file, or a folder when the name ends in "/", at a path given
-        as raw bytes below a folder: no framework string is made of them. */
-    inline bool addRaw (const juce::File& folder, const std::string& relative)
-    {
-        const auto path = folder.getFullPathName().toStdString() + "/" + relative;
-        if (! relative.empty() && relative.back() == '/')
-            return ::mkdir (path.c_str(), 0755) == 0;
-        const int fd = ::open (path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-        return fd >= 0 && ::write (fd, "x", 1) == 1 && ::close (fd) == 0;
-    }
+    using NamesOnDisk::addRaw;
+    using NamesOnDisk::namesThatAreNotUtf8;
 
     /** A TempTree that may hold names that are not UTF-8: removed entry by
         entry as bytes, never through the framework's folder listing. */
     struct TempTreeOfBytes : TempTree
     {
-        ~TempTreeOfBytes()
-        {
-            ::nftw (path().toRawUTF8(), [] (const char* entry, const struct stat*, int, struct FTW*)
-                    { return ::remove (entry) == 0 ? 0 : -1; }, 16, FTW_DEPTH | FTW_PHYS);
-        }
+        ~TempTreeOfBytes() { NamesOnDisk::removeTree (root); }
     };
-
-    /** Names that are not UTF-8, as a preset folder copied from a system that
-        wrote Windows-1252 holds them: a Windows-1252 name, a lone 0x80, 0xC0
-        followed by ASCII, 0xFF 0xFE. */
-    inline std::vector<std::string> namesThatAreNotUtf8()
-    {
-        return { "Caf\xe9",
-                 "Grande salle de concert \xe0 Montr\xe9" "al, r\xe9verb\xe9ration longue pour les cordes et le ch\x9cur",
-                 "\x80", "Hall\xc0ZZZZZZZZZZZZZZZZ", "\xff\xfe" };
-    }
 
     /** A preset folder holding valid presets (Good.zspr, Sub/Inner.zspr)
         beside names that are not UTF-8, as presets and as folders holding
