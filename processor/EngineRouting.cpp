@@ -192,14 +192,18 @@ void EngineRouting::queueChange (int index)
 
 void EngineRouting::applyQueuedChanges()
 {
+    // At most a full queue's worth per block: a thread that keeps queueing as
+    // fast as this one applies would otherwise hold the block here for as long
+    // as it goes on. What is left waits for the next block.
     const uint32_t generation = syncGeneration.load (std::memory_order_acquire);
     ParameterChange change;
-    while (changeQueue.pop (change))
+    for (size_t applied = 0; applied < changeQueueCapacity && changeQueue.pop (change); ++applied)
         if (change.generation == generation)
             applyChange (change.index, change.value);
 
-    // Taken after the queue, so whatever did not fit comes after what did.
-    if (changesOverflowed.exchange (false, std::memory_order_acq_rel))
+    // Taken after the queue, so whatever did not fit comes after what did; with
+    // changes still queued it waits, or an older one would be applied after it.
+    if (changeQueue.isEmpty() && changesOverflowed.exchange (false, std::memory_order_acq_rel))
         applyAllCurrentValues();
 }
 

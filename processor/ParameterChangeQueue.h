@@ -81,6 +81,12 @@ public:
         return true;
     }
 
+    /** True when pop would find nothing (the audio thread only). */
+    bool isEmpty() const noexcept
+    {
+        return slots[readPosition & mask].sequence.load (std::memory_order_acquire) != readPosition + 1;
+    }
+
     static constexpr size_t capacity() noexcept { return Capacity; }
 
 private:

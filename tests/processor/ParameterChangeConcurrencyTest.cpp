@@ -1,11 +1,11 @@
-#include "tests/processor/ProcessorTestSupport.h"
+#include "tests/processor/ReliabilityTestSupport.h"
 #include "processor/ParameterChangeQueue.h"
 #include <thread>
 #include <vector>
 
 namespace SOLMIRA_TEST_UNIT {
 
-using namespace ProcessorTestSupport;
+using namespace ReliabilityTestSupport;
 
 // Run by CI under ThreadSanitizer: changes from two threads at once, into the
 // queue alone and into a processing processor.
@@ -109,6 +109,66 @@ TEST (ParameterChangeConcurrency, ChangesFromTwoThreadsWhileProcessingEndWithThe
     EXPECT_FALSE (p->isCrossfading());
     for (int e = 0; e < Processor::numEngines; ++e)
         for (int index = Processor::stereoOnIndex; index < Processor::numHostParameters; ++index)
+            EXPECT_EQ (p->getEngine (e).getParameter (Processor::engineIndexForHost[index]), p->getParameters()[index]->getValue())
+                << "engine " << e << " host index " << index;
+}
+
+TEST (ParameterChangeConcurrency, BlocksGoOnWhileOtherThreadsChangeValuesWithoutAPause)
+{
+    // Three threads change values as fast as they can, so the queue refills as
+    // quickly as a block empties it. Each block still ends (it takes at most a
+    // queue's worth); once the changes stop, the engines hold the last values,
+    // also those that found the queue full.
+    constexpr int blockSize = 128, blocksWanted = 100;
+    auto p = makeProcessor();
+    p->prepareToPlay (48000.0, blockSize);
+
+    std::atomic<bool> changing { true }, finite { true };
+    std::atomic<int> blocks { 0 };
+    std::thread audio ([&]
+    {
+        auto input = noise (2, blockSize, 41);
+        juce::AudioBuffer<float> block (2, blockSize);
+        while (changing.load() && blocks.load() < blocksWanted)
+        {
+            block.makeCopyOf (input, true);
+            process (*p, block);
+            if (firstNonFinite (block, 2, 0, blockSize) >= 0)
+                finite = false;
+            ++blocks;
+        }
+    });
+
+    // One of them switches the reverb type, the costliest change to apply.
+    auto changer = [&] (uint32_t seed, int index)
+    {
+        std::mt19937 random (seed);
+        std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+        while (changing.load())
+            setParameter (*p, index, unit (random));
+    };
+    std::thread changers[] { std::thread (changer, 1u, Processor::toneIndex), std::thread (changer, 2u, Processor::reverbIndex),
+                             std::thread (changer, 3u, Processor::reverbTypeIndex) };
+
+    // Only a block that never ends makes this wait the whole minute.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (60);
+    while (blocks.load() < blocksWanted && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    const int blocksWhileChanging = blocks.load();
+    changing = false;
+    for (auto& t : changers)
+        t.join();
+    audio.join();
+
+    EXPECT_EQ (blocksWhileChanging, blocksWanted);
+    EXPECT_TRUE (finite);
+
+    auto tail = noise (2, 4096, 42);
+    render (*p, tail, blockSize);
+    EXPECT_EQ (p->getCurrentEngine(), p->reverbTypeParameter->getIndex());
+    EXPECT_FALSE (p->isCrossfading());
+    for (int e = 0; e < Processor::numEngines; ++e)
+        for (const int index : { Processor::toneIndex, Processor::reverbIndex })
             EXPECT_EQ (p->getEngine (e).getParameter (Processor::engineIndexForHost[index]), p->getParameters()[index]->getValue())
                 << "engine " << e << " host index " << index;
 }
