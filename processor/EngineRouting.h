@@ -48,7 +48,8 @@ public:
     static constexpr int numEngines = ParameterTable::numReverbTypes;
 
     /** Parameter changes that can wait for the next block; a host delivers a
-        few per block. More make the next block resynchronise every value. */
+        few per block. More make the next block resynchronise every value. It
+        is also the most a block applies, however fast other threads queue. */
     static constexpr size_t changeQueueCapacity = 256;
 
     /** Each block zeroes a slice of the idle engines' memories (at most this
