@@ -71,10 +71,10 @@ public:
     /** The oldest published change, if any (the audio thread only). */
     bool pop (ParameterChange& change) noexcept
     {
-        Slot& slot = slots[readPosition & mask];
-        if (slot.sequence.load (std::memory_order_acquire) != readPosition + 1)
+        if (isEmpty())
             return false;
 
+        Slot& slot = slots[readPosition & mask];
         change = slot.change;
         slot.sequence.store (readPosition + Capacity, std::memory_order_release);
         ++readPosition;
